@@ -1,0 +1,14 @@
+#include "startup/StartUp.h"
+
+#include "device/VersionListUnit.h"
+
+void StartUp()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+
+    // Subsystem 1: the version list before any unit adds its line.
+    InitVersionListUnit();
+}
