@@ -1,0 +1,84 @@
+#pragma once
+// An ini file held in memory. Sections and keys compare ignoring ASCII case; keys and values
+// are trimmed when read from text; the first of duplicate sections or keys is the one read.
+// Lines before the first section, comments and lines without '=' are kept in their places.
+// Nothing is written to disk except by UpdateFile.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class IniFile {
+public:
+    IniFile() = default;
+
+    // Points the object at `path` and reads it; a missing file gives empty contents and
+    // success. On a read failure the contents are emptied and `error` gets the reason.
+    bool LoadFromFile(const std::string& path, std::string* error = nullptr);
+    const std::string& FileName() const { return fileName_; }
+    void SetFileName(std::string path) { fileName_ = std::move(path); }
+
+    // Replaces the contents by the parsed text (CR LF, LF or CR line ends).
+    void SetText(std::string_view text);
+    // The contents: each section's header, its lines, then an empty line, every line followed
+    // by `lineBreak`.
+    std::string Text(std::string_view lineBreak = "\n") const;
+    void Clear();
+
+    // Writes Text() to FileName() through an atomic replace.
+    bool UpdateFile(std::string* error = nullptr) const;
+
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    // Decimal, or hexadecimal with "0x" or '$'; the default when absent or not a number.
+    int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+    // A number other than 0 is true; the default when absent or not a number.
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    // The default when absent or not a number.
+    double ReadFloat(std::string_view section, std::string_view key, double defaultValue,
+                     char decimalSeparator = '.') const;
+
+    // Replaces the first matching key's line, else appends the key to the section, else
+    // appends a new section.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int value);
+    // "1" or "0".
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+    void WriteFloat(std::string_view section, std::string_view key, double value,
+                    char decimalSeparator = '.');
+
+    bool SectionExists(std::string_view section) const;
+    bool ValueExists(std::string_view section, std::string_view key) const;
+    // The keys of the section's key lines, in order.
+    std::vector<std::string> ReadSection(std::string_view section) const;
+    // The section names, in order.
+    std::vector<std::string> ReadSections() const;
+    // Removes every section of that name.
+    void EraseSection(std::string_view section);
+    // Removes the first matching key of the first matching section.
+    void DeleteKey(std::string_view section, std::string_view key);
+
+private:
+    // A key line, or a line kept as it stands (comment, text without '=').
+    struct Line {
+        bool isKey = false;
+        std::string key;
+        std::string value;  // the whole text of a kept line
+    };
+    struct Section {
+        std::string name;
+        std::vector<Line> lines;
+    };
+
+    const Section* FindSection(std::string_view name) const;
+    Section* FindSection(std::string_view name);
+    const Line* FindKey(std::string_view section, std::string_view key) const;
+
+    std::string fileName_;
+    std::vector<std::string> leading_;  // non-empty lines before the first section
+    std::vector<Section> sections_;
+};
+
+} // namespace platform

@@ -1,0 +1,399 @@
+#include "platform/Stream.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+namespace {
+
+std::string ErrnoText(const std::string& path, const char* what, int error)
+{
+    return path + ": " + what + ": " + std::generic_category().message(error);
+}
+
+void SetError(std::string* error, std::string text)
+{
+    if (error != nullptr)
+        *error = std::move(text);
+}
+
+// Writes all bytes, retrying after interrupts and partial writes.
+bool WriteAll(int fd, const char* data, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(fd, data, count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// The umask without changing it (it is process-wide): read from /proc, 022 when unknown.
+mode_t ProcessUmask()
+{
+    mode_t mask = 022;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::strncmp(line, "Umask:", 6) == 0) {
+                mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8)) & 0777;
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return mask;
+}
+
+} // namespace
+
+std::string ReadToEnd(Stream& stream)
+{
+    std::string out;
+    const std::int64_t size = stream.Size();
+    const std::int64_t position = stream.Position();
+    if (size > position && position >= 0)
+        out.reserve(static_cast<std::size_t>(size - position));
+    char buffer[65536];
+    for (;;) {
+        const std::size_t n = stream.Read(buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        out.append(buffer, n);
+    }
+    return out;
+}
+
+// --- MemoryStream -----------------------------------------------------------------------------
+
+std::int64_t MemoryStream::Seek(std::int64_t offset, SeekOrigin origin)
+{
+    std::int64_t base = 0;
+    if (origin == SeekOrigin::Current)
+        base = position_;
+    else if (origin == SeekOrigin::End)
+        base = Size();
+    if ((offset < 0 && base + offset < 0) || (offset > 0 && base > INT64_MAX - offset))
+        return -1;
+    position_ = base + offset;
+    return position_;
+}
+
+std::size_t MemoryStream::Read(void* buffer, std::size_t count)
+{
+    if (position_ >= Size() || count == 0)
+        return 0;
+    const std::size_t available = data_.size() - static_cast<std::size_t>(position_);
+    const std::size_t n = count < available ? count : available;
+    std::memcpy(buffer, data_.data() + position_, n);
+    position_ += static_cast<std::int64_t>(n);
+    return n;
+}
+
+bool MemoryStream::Write(const void* buffer, std::size_t count)
+{
+    if (count == 0)
+        return true;
+    const auto position = static_cast<std::size_t>(position_);
+    if (position > data_.max_size() - count)
+        return false;
+    try {
+        if (position + count > data_.size())
+            data_.resize(position + count, '\0');
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::memcpy(data_.data() + position, buffer, count);
+    position_ += static_cast<std::int64_t>(count);
+    return true;
+}
+
+bool MemoryStream::Truncate()
+{
+    if (position_ < Size())
+        data_.resize(static_cast<std::size_t>(position_));
+    else if (position_ > Size())
+        data_.resize(static_cast<std::size_t>(position_), '\0');
+    return true;
+}
+
+void MemoryStream::Clear()
+{
+    data_.clear();
+    position_ = 0;
+}
+
+// --- FileStream -------------------------------------------------------------------------------
+
+FileStream::~FileStream()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+FileStream::FileStream(FileStream&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), lastError_(std::move(other.lastError_))
+{
+}
+
+FileStream& FileStream::operator=(FileStream&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        lastError_ = std::move(other.lastError_);
+    }
+    return *this;
+}
+
+void FileStream::Fail(const char* what)
+{
+    lastError_ = ErrnoText(path_, what, errno);
+}
+
+bool FileStream::Open(const std::string& path, FileMode mode, std::string* error)
+{
+    Close();
+    path_ = path;
+    lastError_.clear();
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case FileMode::Read:
+        flags |= O_RDONLY;
+        break;
+    case FileMode::Create:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    case FileMode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    }
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        Fail("cannot open");
+        SetError(error, lastError_);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        lastError_ = ErrnoText(path_, "cannot open", EISDIR);
+        SetError(error, lastError_);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+bool FileStream::Close(std::string* error)
+{
+    if (fd_ < 0)
+        return true;
+    const int fd = std::exchange(fd_, -1);
+    // The descriptor is released even when close reports an error; do not retry.
+    if (::close(fd) != 0 && errno != EINTR) {
+        Fail("cannot close");
+        SetError(error, lastError_);
+        return false;
+    }
+    return true;
+}
+
+bool FileStream::Sync(std::string* error)
+{
+    if (fd_ < 0 || ::fsync(fd_) != 0) {
+        if (fd_ < 0)
+            errno = EBADF;
+        Fail("cannot flush");
+        SetError(error, lastError_);
+        return false;
+    }
+    return true;
+}
+
+std::int64_t FileStream::Size() const
+{
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0)
+        return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+std::int64_t FileStream::Position() const
+{
+    if (fd_ < 0)
+        return -1;
+    return static_cast<std::int64_t>(::lseek(fd_, 0, SEEK_CUR));
+}
+
+std::int64_t FileStream::Seek(std::int64_t offset, SeekOrigin origin)
+{
+    if (fd_ < 0)
+        return -1;
+    const int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
+    const off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    if (result < 0) {
+        Fail("cannot seek");
+        return -1;
+    }
+    return static_cast<std::int64_t>(result);
+}
+
+std::size_t FileStream::Read(void* buffer, std::size_t count)
+{
+    if (fd_ < 0)
+        return 0;
+    auto* out = static_cast<char*>(buffer);
+    std::size_t total = 0;
+    while (total < count) {
+        const ssize_t n = ::read(fd_, out + total, count - total);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail("cannot read");
+            break;
+        }
+        if (n == 0)
+            break;
+        total += static_cast<std::size_t>(n);
+    }
+    return total;
+}
+
+bool FileStream::Write(const void* buffer, std::size_t count)
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        Fail("cannot write");
+        return false;
+    }
+    if (!WriteAll(fd_, static_cast<const char*>(buffer), count)) {
+        Fail("cannot write");
+        return false;
+    }
+    return true;
+}
+
+bool FileStream::Truncate()
+{
+    const std::int64_t position = Position();
+    if (position < 0 || ::ftruncate(fd_, static_cast<off_t>(position)) != 0) {
+        if (fd_ < 0)
+            errno = EBADF;
+        Fail("cannot truncate");
+        return false;
+    }
+    return true;
+}
+
+// --- whole files ------------------------------------------------------------------------------
+
+bool ReadWholeFile(const std::string& path, std::string& out, std::string* error)
+{
+    FileStream file;
+    if (!file.Open(path, FileMode::Read, error))
+        return false;
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t n = file.Read(buffer, sizeof buffer);
+        if (!file.LastError().empty()) {
+            SetError(error, file.LastError());
+            return false;
+        }
+        if (n == 0)
+            break;
+        data.append(buffer, n);
+    }
+    out = std::move(data);
+    return true;
+}
+
+bool WriteFileAtomic(const std::string& target, std::string_view bytes, std::string* error)
+{
+    if (target.empty() || target.back() == '/') {
+        SetError(error, ErrnoText(target, "cannot write", EINVAL));
+        return false;
+    }
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, ErrnoText(target, "cannot create a temporary file", errno));
+        return false;
+    }
+    const auto fail = [&](const char* what, int code) {
+        ::unlink(temp.c_str());
+        SetError(error, ErrnoText(target, what, code));
+        return false;
+    };
+
+    // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
+    struct stat info {};
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &info) == 0) {
+        mode = info.st_mode & 07777;
+    } else {
+        mode = 0666 & ~ProcessUmask();
+    }
+    if (::fchmod(fd, mode) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail("cannot set permissions", code);
+    }
+    if (!WriteAll(fd, bytes.data(), bytes.size())) {
+        const int code = errno;
+        ::close(fd);
+        return fail("cannot write", code);
+    }
+    if (::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail("cannot flush", code);
+    }
+    if (::close(fd) != 0) {
+        return fail("cannot close", errno);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        return fail("cannot replace", errno);
+    }
+    // Make the rename itself durable.
+    const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,111 @@
+#pragma once
+// Byte streams over memory and files. Calls report failure through their result and never
+// throw; a write is checked in full (a short write is a failure).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class SeekOrigin { Begin, Current, End };
+
+class Stream {
+public:
+    virtual ~Stream() = default;
+
+    // Current size in bytes, -1 when it cannot be known.
+    virtual std::int64_t Size() const = 0;
+    virtual std::int64_t Position() const = 0;
+    // Moves the position; returns the new position, or -1 (position unchanged) when the
+    // result would be negative or the stream cannot seek.
+    virtual std::int64_t Seek(std::int64_t offset, SeekOrigin origin) = 0;
+    // Reads up to `count` bytes at the position; returns how many were read (0 at the end).
+    virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+    // Writes all `count` bytes at the position; false on any failed or short write.
+    virtual bool Write(const void* buffer, std::size_t count) = 0;
+    // Cuts the stream at the position.
+    virtual bool Truncate() = 0;
+
+    bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+};
+
+// Reads from the position to the end.
+std::string ReadToEnd(Stream& stream);
+
+class MemoryStream final : public Stream {
+public:
+    MemoryStream() = default;
+    explicit MemoryStream(std::string bytes) : data_(std::move(bytes)) {}
+
+    std::int64_t Size() const override { return static_cast<std::int64_t>(data_.size()); }
+    std::int64_t Position() const override { return position_; }
+    std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
+    std::size_t Read(void* buffer, std::size_t count) override;
+    // A write past the end fills the gap with zero bytes.
+    bool Write(const void* buffer, std::size_t count) override;
+    bool Truncate() override;
+    using Stream::Write;
+
+    const std::string& Data() const { return data_; }
+    // Empties the stream and sets the position to 0.
+    void Clear();
+
+private:
+    std::string data_;
+    std::int64_t position_ = 0;
+};
+
+enum class FileMode {
+    Read,       // existing file, read only
+    Create,     // create or empty, read and write
+    ReadWrite,  // existing file, read and write
+};
+
+class FileStream final : public Stream {
+public:
+    FileStream() = default;
+    ~FileStream() override;
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+    FileStream(FileStream&& other) noexcept;
+    FileStream& operator=(FileStream&& other) noexcept;
+
+    // Opens (closing any file held before); on failure `error` gets the path and the system's
+    // text and the stream stays closed.
+    bool Open(const std::string& path, FileMode mode, std::string* error = nullptr);
+    // Closes the file; false (with the reason) when the close reports an error.
+    bool Close(std::string* error = nullptr);
+    bool IsOpen() const { return fd_ >= 0; }
+    // Flushes the file's data to the device.
+    bool Sync(std::string* error = nullptr);
+    // The text of the last failed call, empty when none failed.
+    const std::string& LastError() const { return lastError_; }
+
+    std::int64_t Size() const override;
+    std::int64_t Position() const override;
+    std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
+    std::size_t Read(void* buffer, std::size_t count) override;
+    bool Write(const void* buffer, std::size_t count) override;
+    bool Truncate() override;
+    using Stream::Write;
+
+private:
+    void Fail(const char* what);
+
+    int fd_ = -1;
+    std::string path_;
+    mutable std::string lastError_;
+};
+
+// The whole file into `out`; false with the reason in `error` when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
+
+// Replaces `target` with `bytes` atomically: writes a temporary file in the same folder,
+// checks every write, syncs it and renames it over the target. On any failure the temporary
+// file is removed, the target is left as it was and `error` gets the reason.
+bool WriteFileAtomic(const std::string& target, std::string_view bytes,
+                     std::string* error = nullptr);
+
+} // namespace platform
