@@ -27,6 +27,8 @@ bool IniFile::LoadFromFile(const std::string& path, std::string* error)
 void IniFile::SetText(std::string_view text)
 {
     Clear();
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);  // a UTF-8 byte order mark is not part of the first line
     Section* current = nullptr;
     for (const std::string& raw : SplitLines(text)) {
         std::string line = Trim(raw);

@@ -20,7 +20,8 @@ public:
     const std::string& FileName() const { return fileName_; }
     void SetFileName(std::string path) { fileName_ = std::move(path); }
 
-    // Replaces the contents by the parsed text (CR LF, LF or CR line ends).
+    // Replaces the contents by the parsed text (CR LF, LF or CR line ends; a leading UTF-8
+    // byte order mark is skipped).
     void SetText(std::string_view text);
     // The contents: each section's header, its lines, then an empty line, every line followed
     // by `lineBreak`.

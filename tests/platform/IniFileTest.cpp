@@ -1,0 +1,187 @@
+#include "platform/IniFile.h"
+
+#include "platform/Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+const char* const kFixture =
+    "; written by hand\r\n"
+    "orphan line\r\n"
+    "[PortPC]\r\n"
+    "  COM =  COM3  \r\n"
+    "Rate=19200\r\n"
+    "rate=9600\r\n"
+    "; a comment = kept\r\n"
+    "no equals sign\r\n"
+    "Empty=\r\n"
+    "\r\n"
+    "[ Modbus ]\r\n"
+    "ADR=0x10\r\n"
+    "Bad=12x\r\n"
+    "Neg= -5\r\n"
+    "Flag=2\r\n"
+    "Real=1.5E3\r\n"
+    "[portpc]\r\n"
+    "COM=COM9\r\n";
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kvo-ini-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string dir_;
+};
+
+} // namespace
+
+TEST(IniFile, ReadsWithTheMemIniRules)
+{
+    IniFile ini;
+    ini.SetText(kFixture);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"PortPC", "COM", "COM3"},     // key and value trimmed
+        {"PORTPC", "com", "COM3"},     // case ignored; the first of duplicate sections wins
+        {"PortPC", "RATE", "19200"},   // the first of duplicate keys wins
+        {"PortPC", "Empty", ""},       // present but empty is not the default
+        {"Modbus", "ADR", "0x10"},     // section name trimmed
+        {"PortPC", "Missing", "dflt"},
+        {"Nowhere", "COM", "dflt"},
+        {"PortPC", "no equals sign", "dflt"},
+        {"PortPC", "; a comment", "dflt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "dflt"), c.value) << c.section << '/' << c.key;
+
+    EXPECT_EQ(ini.ReadInteger("Modbus", "ADR", 1), 16);
+    EXPECT_EQ(ini.ReadInteger("Modbus", "Bad", 1), 1);
+    EXPECT_EQ(ini.ReadInteger("Modbus", "Neg", 1), -5);
+    EXPECT_EQ(ini.ReadInteger("Modbus", "Missing", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("PortPC", "Empty", 3), 3);
+    EXPECT_TRUE(ini.ReadBool("Modbus", "Flag", false));
+    EXPECT_TRUE(ini.ReadBool("Modbus", "Bad", true));
+    EXPECT_FALSE(ini.ReadBool("Modbus", "Missing", false));
+    EXPECT_EQ(ini.ReadFloat("Modbus", "Real", 0), 1500.0);
+    EXPECT_EQ(ini.ReadFloat("Modbus", "Bad", 2.5), 2.5);
+
+    EXPECT_TRUE(ini.SectionExists("modbus"));
+    EXPECT_FALSE(ini.SectionExists("Mod"));
+    EXPECT_TRUE(ini.ValueExists("Modbus", "adr"));
+    EXPECT_FALSE(ini.ValueExists("Modbus", "Real2"));
+    EXPECT_EQ(ini.ReadSection("PortPC"), (std::vector<std::string>{"COM", "Rate", "rate", "Empty"}));
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"PortPC", "Modbus", "portpc"}));
+}
+
+TEST(IniFile, TextKeepsUnknownLinesInOrder)
+{
+    IniFile ini;
+    ini.SetText(kFixture);
+    EXPECT_EQ(ini.Text(),
+              "; written by hand\n"
+              "orphan line\n"
+              "[PortPC]\n"
+              "COM=COM3\n"
+              "Rate=19200\n"
+              "rate=9600\n"
+              "; a comment = kept\n"
+              "no equals sign\n"
+              "Empty=\n"
+              "\n"
+              "[Modbus]\n"
+              "ADR=0x10\n"
+              "Bad=12x\n"
+              "Neg=-5\n"
+              "Flag=2\n"
+              "Real=1.5E3\n"
+              "\n"
+              "[portpc]\n"
+              "COM=COM9\n"
+              "\n");
+    IniFile again;
+    again.SetText("\xEF\xBB\xBF" + ini.Text("\r\n"));
+    EXPECT_EQ(again.Text(), ini.Text());
+}
+
+TEST(IniFile, WritesReplaceTheFirstKeyOrAppend)
+{
+    IniFile ini;
+    ini.SetText(kFixture);
+    ini.WriteString("portpc", "RATE", "4800");
+    ini.WriteInteger("Modbus", "NEW", -3);
+    ini.WriteBool("Extra", "On", true);
+    ini.WriteFloat("Extra", "X", 0.1);
+    ini.DeleteKey("PortPC", "com");
+    ini.EraseSection("Modbus");
+
+    EXPECT_EQ(ini.ReadString("PortPC", "Rate", ""), "4800");
+    EXPECT_EQ(ini.ReadString("PortPC", "COM", ""), "");  // the duplicate section stays invisible
+    EXPECT_FALSE(ini.SectionExists("Modbus"));
+    EXPECT_EQ(ini.Text(),
+              "; written by hand\n"
+              "orphan line\n"
+              "[PortPC]\n"
+              "RATE=4800\n"
+              "rate=9600\n"
+              "; a comment = kept\n"
+              "no equals sign\n"
+              "Empty=\n"
+              "\n"
+              "[portpc]\n"
+              "COM=COM9\n"
+              "\n"
+              "[Extra]\n"
+              "On=1\n"
+              "X=0.1\n"
+              "\n");
+}
+
+TEST_F(IniFileTest, FileIsWrittenOnlyByUpdateFile)
+{
+    const std::string path = dir_ + "/Kvo.ini";
+    IniFile ini;
+    ASSERT_TRUE(ini.LoadFromFile(path));  // a missing file is empty contents
+    EXPECT_EQ(ini.FileName(), path);
+    EXPECT_TRUE(ini.ReadSections().empty());
+
+    ini.WriteString("MODBUS", "ADR", "5");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    std::string error;
+    ASSERT_TRUE(ini.UpdateFile(&error)) << error;
+
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(path, text));
+    EXPECT_EQ(text, "[MODBUS]\nADR=5\n\n");
+
+    IniFile back;
+    ASSERT_TRUE(back.LoadFromFile(path));
+    EXPECT_EQ(back.ReadInteger("modbus", "adr", 1), 5);
+}
+
+TEST_F(IniFileTest, FailuresAreReported)
+{
+    IniFile ini;
+    std::string error;
+    EXPECT_FALSE(ini.LoadFromFile(dir_, &error));  // a folder cannot be read as a file
+    EXPECT_NE(error, "");
+
+    ini.SetFileName(dir_ + "/missing/Kvo.ini");
+    ini.WriteString("A", "B", "C");
+    error.clear();
+    EXPECT_FALSE(ini.UpdateFile(&error));
+    EXPECT_NE(error.find("Kvo.ini"), std::string::npos) << error;
+}

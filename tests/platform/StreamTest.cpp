@@ -1,0 +1,155 @@
+#include "platform/Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+class StreamTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kvo-stream-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(dir_);
+    }
+    std::size_t FilesInDir() const
+    {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
+    }
+    std::string dir_;
+};
+
+// The same script on any stream: write, seek, read, overwrite, truncate, write past the end.
+void ExerciseStream(Stream& s)
+{
+    ASSERT_TRUE(s.Write("hello world"));
+    EXPECT_EQ(s.Size(), 11);
+    EXPECT_EQ(s.Position(), 11);
+    EXPECT_EQ(s.Seek(-5, SeekOrigin::End), 6);
+    char buffer[16] = {};
+    EXPECT_EQ(s.Read(buffer, sizeof buffer), 5u);
+    EXPECT_EQ(std::string(buffer, 5), "world");
+    EXPECT_EQ(s.Read(buffer, sizeof buffer), 0u);
+    EXPECT_EQ(s.Seek(-1, SeekOrigin::Begin), -1);
+    EXPECT_EQ(s.Position(), 11);
+    EXPECT_EQ(s.Seek(0, SeekOrigin::Begin), 0);
+    ASSERT_TRUE(s.Write("J"));
+    EXPECT_EQ(s.Seek(4, SeekOrigin::Current), 5);
+    ASSERT_TRUE(s.Truncate());
+    EXPECT_EQ(s.Size(), 5);
+    EXPECT_EQ(s.Seek(2, SeekOrigin::End), 7);
+    ASSERT_TRUE(s.Write("!"));
+    EXPECT_EQ(s.Seek(0, SeekOrigin::Begin), 0);
+    EXPECT_EQ(ReadToEnd(s), std::string("Jello\0\0!", 8));
+}
+
+} // namespace
+
+TEST(MemoryStream, BehavesAsAStream)
+{
+    MemoryStream s;
+    ExerciseStream(s);
+    EXPECT_EQ(s.Data(), std::string("Jello\0\0!", 8));
+    s.Clear();
+    EXPECT_EQ(s.Size(), 0);
+    EXPECT_EQ(s.Position(), 0);
+}
+
+TEST_F(StreamTest, FileStreamBehavesAsAStream)
+{
+    const std::string path = dir_ + "/data.bin";
+    {
+        FileStream s;
+        std::string error;
+        ASSERT_TRUE(s.Open(path, FileMode::Create, &error)) << error;
+        ExerciseStream(s);
+        EXPECT_TRUE(s.Sync());
+        EXPECT_TRUE(s.Close());
+    }
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(path, text));
+    EXPECT_EQ(text, std::string("Jello\0\0!", 8));
+
+    FileStream readOnly;
+    ASSERT_TRUE(readOnly.Open(path, FileMode::Read));
+    EXPECT_FALSE(readOnly.Write("x"));  // a failed write is reported
+    EXPECT_NE(readOnly.LastError(), "");
+    FileStream moved = std::move(readOnly);
+    EXPECT_TRUE(moved.IsOpen());
+    EXPECT_FALSE(readOnly.IsOpen());
+}
+
+TEST_F(StreamTest, OpenFailuresCarryTheReason)
+{
+    struct Case {
+        std::string path;
+        FileMode mode;
+    } cases[] = {
+        {dir_ + "/missing", FileMode::Read},
+        {dir_ + "/missing", FileMode::ReadWrite},
+        {dir_ + "/no/such/folder", FileMode::Create},
+        {dir_, FileMode::Read},
+    };
+    for (const Case& c : cases) {
+        FileStream s;
+        std::string error;
+        EXPECT_FALSE(s.Open(c.path, c.mode, &error)) << c.path;
+        EXPECT_FALSE(s.IsOpen());
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        EXPECT_EQ(s.Read(&error, 1), 0u);
+        EXPECT_FALSE(s.Write("x"));
+    }
+    std::string out = "unchanged", error;
+    EXPECT_FALSE(ReadWholeFile(dir_ + "/missing", out, &error));
+    EXPECT_EQ(out, "unchanged");
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+}
+
+TEST_F(StreamTest, AtomicReplaceWritesOrLeavesTheTarget)
+{
+    const std::string target = dir_ + "/settings.txt";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomic(target, "first", &error)) << error;
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomic(target, "second\r\n", &error)) << error;
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(target, text));
+    EXPECT_EQ(text, "second\r\n");
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);  // the replaced file keeps its permissions
+    EXPECT_EQ(FilesInDir(), 1u);            // no temporary file is left
+
+    // A target that is a folder cannot be replaced: the temporary file is removed again.
+    const std::string folder = dir_ + "/folder";
+    std::filesystem::create_directory(folder);
+    EXPECT_FALSE(WriteFileAtomic(folder, "x", &error));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(FilesInDir(), 2u);
+
+    EXPECT_FALSE(WriteFileAtomic(dir_ + "/missing/file", "x", &error));
+    EXPECT_NE(error.find("missing/file"), std::string::npos) << error;
+}
+
+TEST_F(StreamTest, WriteReportsAFullDevice)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    // A write that fails on the device itself must be reported, never taken as written.
+    FileStream full;
+    ASSERT_TRUE(full.Open("/dev/full", FileMode::ReadWrite));
+    EXPECT_FALSE(full.Write("data"));
+    EXPECT_NE(full.LastError().find("No space"), std::string::npos) << full.LastError();
+}
