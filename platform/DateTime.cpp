@@ -106,13 +106,20 @@ bool TryDecodeDateTime(TDateTime value, DateTimeParts& parts)
 {
     if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
         return false;
-    std::int64_t ms = 0;
-    if (!TryRound(value * static_cast<double>(kMsPerDay), ms))
+    // The integral part is the day whatever the sign; the fraction's magnitude, rounded to whole
+    // milliseconds once, is the time. A time that rounds up to 24:00 is 00:00 of the next
+    // calendar day, for days before the epoch as well.
+    const double integral = std::trunc(value);
+    std::int64_t dayNumber = static_cast<std::int64_t>(integral);
+    std::int64_t time = 0;
+    if (!TryRound(std::fabs(value - integral) * static_cast<double>(kMsPerDay), time))
         return false;
-    const std::int64_t dayNumber = ms / kMsPerDay;  // toward zero: -1.25 is day -1
+    if (time >= kMsPerDay) {
+        time -= kMsPerDay;
+        ++dayNumber;
+    }
     if (dayNumber < kMinDay || dayNumber > kMaxDay)
         return false;
-    std::int64_t time = (ms < 0 ? -ms : ms) % kMsPerDay;
 
     DateTimeParts out;
     CivilFromDays(dayNumber - kUnixOffset, out.year, out.month, out.day);

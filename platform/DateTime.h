@@ -1,8 +1,8 @@
 #pragma once
 // Date-time values as days since 1899-12-30 00:00 in a double. The integral part is the day,
 // the absolute value of the fractional part the time of day: -1.25 is 1899-12-29 06:00.
-// Decoding rounds to whole milliseconds once and splits that integer, so a time that rounds up
-// carries into the next second and day.
+// Decoding rounds the time to whole milliseconds once and splits that integer, so a time that
+// rounds up carries into the next second and the next calendar day.
 
 #include <cstdint>
 #include <string>

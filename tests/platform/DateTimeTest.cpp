@@ -84,7 +84,15 @@ TEST(DateTime, RoundingCarriesIntoTheNextSecondAndDay)
     EXPECT_TRUE(Decodes(day + EncodeTime(23, 59, 59, 999) + 0.6 * ms, {2025, 1, 1, 0, 0, 0, 0}));
     EXPECT_TRUE(Decodes(day + EncodeTime(10, 0, 59, 999) + 0.6 * ms, {2024, 12, 31, 10, 1, 0, 0}));
     EXPECT_TRUE(Decodes(day + EncodeTime(10, 0, 0, 0) - 0.4 * ms, {2024, 12, 31, 10, 0, 0, 0}));
-    EXPECT_TRUE(Decodes(-1.9999999999, {1899, 12, 28, 0, 0, 0, 0}));
+    // Before the epoch too the carry goes to the next calendar day: -1.9999999999 is
+    // 1899-12-29 23:59:59.99999.
+    EXPECT_TRUE(Decodes(-1.9999999999, {1899, 12, 30, 0, 0, 0, 0}));
+    EXPECT_TRUE(Decodes(-0.9999999999, {1899, 12, 31, 0, 0, 0, 0}));
+    EXPECT_TRUE(Decodes(-0.5, {1899, 12, 30, 12, 0, 0, 0}));
+    const TDateTime last = EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 59, 999);
+    EXPECT_TRUE(Decodes(last, {9999, 12, 31, 23, 59, 59, 999}));
+    DateTimeParts parts;
+    EXPECT_FALSE(TryDecodeDateTime(2958465.9999999999, parts));  // carries past the last day
 }
 
 TEST(DateTime, DecodeRejectsValuesOutsideTheCalendar)
