@@ -1,6 +1,9 @@
 #include "startup/StartUp.h"
 
+#include "device/DeviceUnits.h"
 #include "device/VersionListUnit.h"
+#include "XmlLight/LangUnit.h"
+#include "XmlLight/XmlLight2Unit.h"
 
 void StartUp()
 {
@@ -11,4 +14,7 @@ void StartUp()
 
     // Subsystem 1: the version list before any unit adds its line.
     InitVersionListUnit();
+    InitDeviceUnits();
+    InitXmlClasses();
+    InitLangUnit();
 }

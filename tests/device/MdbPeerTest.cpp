@@ -1,0 +1,221 @@
+// The master against an independent slave (libmodbus), and the simulator read by an
+// independent master (mbpoll), each on a pseudo-terminal.
+
+#include "device/MdbComp.h"
+#include "platform/SerialTermiosPort.h"
+#include "tests/sim/KvoSimulator.h"
+#include "tests/sim/SimPty.h"
+
+#include <gtest/gtest.h>
+#include <modbus.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// A libmodbus RTU slave (address 1, holding registers 1 to 1000) on the far end of a pty.
+class ModbusSlave {
+public:
+    ModbusSlave()
+    {
+        char name[256] = {};
+        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
+            return;
+        termios tio{};
+        ::tcgetattr(slave_, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(slave_, TCSANOW, &tio);
+        path_ = name;
+        ::pipe(wake_);
+        ctx_ = modbus_new_rtu(name, 115200, 'N', 8, 1);
+        modbus_set_slave(ctx_, 1);
+        modbus_set_socket(ctx_, master_);
+        map_ = modbus_mapping_new_start_address(0, 0, 0, 0, 0, 1000, 0, 0);
+        for (int i = 0; i < 1000; ++i)
+            map_->tab_registers[i] = std::uint16_t(i * 37 + 5);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~ModbusSlave()
+    {
+        if (thread_.joinable()) {
+            (void)::write(wake_[1], "x", 1);
+            thread_.join();
+        }
+        if (map_)
+            modbus_mapping_free(map_);
+        if (ctx_)
+            modbus_free(ctx_); // the pty is ours to close
+        ::close(master_);
+        ::close(slave_);
+        ::close(wake_[0]);
+        ::close(wake_[1]);
+    }
+    const std::string& Path() const { return path_; }
+    std::uint16_t Register(int reg) const { return map_->tab_registers[reg - 1]; }
+
+private:
+    void Serve()
+    {
+        for (;;) {
+            pollfd p[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            if (::poll(p, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (p[1].revents)
+                return;
+            if (!(p[0].revents & POLLIN))
+                continue;
+            std::uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
+            const int rc = modbus_receive(ctx_, query);
+            if (rc > 0)
+                modbus_reply(ctx_, query, rc, map_);
+        }
+    }
+
+    int master_ = -1, slave_ = -1, wake_[2] = {-1, -1};
+    std::string path_;
+    modbus_t* ctx_ = nullptr;
+    modbus_mapping_t* map_ = nullptr;
+    std::thread thread_;
+};
+
+struct PtyMaster {
+    TMdb mdb{std::make_unique<TermiosSerialPort>(), DefaultSleeper()};
+    explicit PtyMaster(const std::string& path)
+    {
+        mdb.SetComString(path);
+        mdb.SetBaudRate(TBaudRate::br115200);
+        mdb.SetParity(TParity::prNone);
+        mdb.SetResponseTime(50);
+        mdb.Open();
+    }
+};
+
+TEST(MdbPeer, ReadsAndWritesALibmodbusSlave)
+{
+    ModbusSlave slave;
+    ASSERT_FALSE(slave.Path().empty());
+    PtyMaster m(slave.Path());
+    ASSERT_TRUE(m.mdb.Active());
+
+    struct Read { std::uint16_t start; std::uint16_t count; };
+    for (const Read r : {Read{1, 1}, Read{801, 120}, Read{801, 125}, Read{876, 125}}) {
+        std::uint16_t words[125] = {};
+        ASSERT_TRUE(m.mdb.ReadHoldingRegisters(1, r.start, r.count, words)) << r.start << "+" << r.count;
+        EXPECT_EQ(m.mdb.RepDone(), 1);
+        for (int i = 0; i < r.count; ++i)
+            ASSERT_EQ(words[i], slave.Register(r.start + i)) << r.start + i;
+    }
+
+    EXPECT_TRUE(m.mdb.WriteSingleRegister(1, 900, 0xA55A));
+    EXPECT_EQ(slave.Register(900), 0xA55A);
+}
+
+TEST(MdbPeer, ExceptionAnswerAndSilentSlave)
+{
+    ModbusSlave slave;
+    PtyMaster m(slave.Path());
+    ASSERT_TRUE(m.mdb.Active());
+    m.mdb.SetRepeatCount(2);
+    std::uint16_t words[10] = {};
+    bool received = false;
+    m.mdb.OnReceive = [&](TMdb&, bool ok) { received = ok; };
+
+    // Past the slave's last register: an exception answer, taken at the first attempt.
+    EXPECT_FALSE(m.mdb.ReadHoldingRegisters(1, 995, 10, words));
+    EXPECT_TRUE(m.mdb.LastResult());
+    EXPECT_TRUE(received);
+    EXPECT_EQ(m.mdb.RepDone(), 1);
+    EXPECT_EQ(words[0], 0);
+
+    // Another address: the slave stays silent through every attempt.
+    EXPECT_FALSE(m.mdb.ReadHoldingRegisters(2, 1, 1, words));
+    EXPECT_FALSE(m.mdb.LastResult());
+    EXPECT_FALSE(received);
+    EXPECT_EQ(m.mdb.RepDone(), 2);
+
+    // And the link still works afterwards.
+    EXPECT_TRUE(m.mdb.ReadHoldingRegisters(1, 10, 1, words));
+    EXPECT_EQ(words[0], slave.Register(10));
+}
+
+// Runs mbpoll once against path and returns the registers it printed.
+std::map<int, int> Mbpoll(const std::string& path, int first, int count)
+{
+    const std::string command = "mbpoll -m rtu -b 19200 -P none -a 1 -t 4 -1 -o 2 -r " +
+                                std::to_string(first) + " -c " + std::to_string(count) + " " +
+                                path + " 2>&1";
+    std::map<int, int> values;
+    FILE* out = ::popen(command.c_str(), "r");
+    if (!out)
+        return values;
+    char line[256];
+    while (std::fgets(line, sizeof line, out)) {
+        int reg = 0, value = 0;
+        if (std::sscanf(line, "[%d]: %d", &reg, &value) == 2)
+            values[reg] = value;
+    }
+    ::pclose(out);
+    return values;
+}
+
+TEST(MdbPeer, MbpollReadsTheSimulator)
+{
+    KvoSimulator sim;
+    for (int i = 0; i < 120; ++i)
+        sim.Set(std::uint16_t(801 + i), std::uint16_t(i * 100 + 1));
+    SimPty pty(sim);
+    const std::map<int, int> values = Mbpoll(pty.Path(), 801, 120);
+    ASSERT_EQ(values.size(), 120u);
+    for (const auto& [reg, value] : values)
+        EXPECT_EQ(value, sim.Get(std::uint16_t(reg))) << reg;
+}
+
+TEST(MdbPeer, KvoSimProgramServesMbpoll)
+{
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char program[] = KVO_SIM_PROGRAM;
+    char* argv[] = {program, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    FILE* lines = ::fdopen(out[0], "r");
+    char path[256] = {};
+    const bool started = std::fgets(path, sizeof path, lines) != nullptr;
+    std::string device = path;
+    if (!device.empty() && device.back() == '\n')
+        device.pop_back();
+
+    const std::map<int, int> values = started ? Mbpoll(device, 898, 2) : std::map<int, int>{};
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    char logged[256] = {};
+    const bool loggedRequest = std::fgets(logged, sizeof logged, lines) != nullptr;
+    std::fclose(lines);
+
+    ASSERT_TRUE(started);
+    EXPECT_EQ(values, (std::map<int, int>{{898, 1}, {899, 2026}}));
+    EXPECT_TRUE(loggedRequest);
+    EXPECT_STREQ(logged, "slave 1 read 2 from 898\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace
