@@ -2,6 +2,8 @@
 
 #include "device/DeviceUnits.h"
 #include "device/VersionListUnit.h"
+#include "XmlLight/LangUnit.h"
+#include "XmlLight/XmlLight2Unit.h"
 
 void StartUp()
 {
@@ -13,4 +15,6 @@ void StartUp()
     // Subsystem 1: the version list before any unit adds its line.
     InitVersionListUnit();
     InitDeviceUnits();
+    InitXmlClasses();
+    InitLangUnit();
 }

@@ -1,0 +1,112 @@
+// The element reader of the light XML: attributes and children of one node.
+
+#include <fmt/format.h>
+
+#include "XmlLight/LhXMLNode.h"
+#include "XmlLight/NodeClassRegistry.h"
+#include "XmlLight/XmlText.h"
+#include "platform/Cp1250.h"
+
+namespace {
+
+std::string DecodeValue(std::string_view raw, bool utf8)
+{
+    if (utf8)
+        return XmlDecode(raw, true);
+    return XmlDecode(platform::Cp1250ToUtf8(raw), false);
+}
+
+void CheckAttributeName(std::string_view name)
+{
+    if (!IsValidXmlName(name))
+        throw XLhException(xkBadName, "XML.Bad attribute name:" + std::string(name));
+}
+
+} // namespace
+
+void TLhXMLNode::ReadFromStream(TTextStream& stream, bool utf8, bool plain)
+{
+    ReadNode(stream, utf8, plain, 1);
+}
+
+void TLhXMLNode::ReadNode(TTextStream& stream, bool utf8, bool plain, unsigned depth)
+{
+    auto store = [&](std::string_view name, std::string_view raw) {
+        CheckAttributeName(name);
+        attributes_.Put(name, DecodeValue(raw, utf8));
+    };
+
+    bool complete = false;
+    while (!complete && !stream.AtEnd()) {
+        std::string_view token;
+        std::uint8_t flags = 0;
+        ScanToken(stream, token, flags);
+
+        if (flags & tfEquals) {
+            std::string_view value;
+            std::uint8_t valueFlags = 0;
+            ScanToken(stream, value, valueFlags);
+            store(token, value);
+            flags |= valueFlags;
+        } else if (flags == 0 && !token.empty()) {
+            // A word and white space: "name = value", "name" followed by another attribute,
+            // or a name without a value.
+            const std::size_t position = stream.Position();
+            const unsigned line = stream.Line, chr = stream.Char;
+            std::string_view next;
+            std::uint8_t nextFlags = 0;
+            ScanToken(stream, next, nextFlags);
+            if ((nextFlags & tfEquals) && next.empty()) {
+                flags |= nextFlags;
+                std::string_view value;
+                std::uint8_t valueFlags = 0;
+                ScanToken(stream, value, valueFlags);
+                flags |= valueFlags;
+                store(token, value);
+            } else if (nextFlags & tfEquals) {
+                store(token, {});
+                std::string_view value;
+                std::uint8_t valueFlags = 0;
+                ScanToken(stream, value, valueFlags);
+                store(next, value);
+                flags = nextFlags | valueFlags;
+            } else {
+                stream.SetPosition(position);
+                stream.Line = line;
+                stream.Char = chr;
+                store(token, {});
+            }
+        }
+
+        if ((flags & tfOpen) && !(flags & tfSlash)) {
+            if (depth >= kXmlMaxDepth)
+                throw XLhException(xkTooDeep,
+                                   fmt::format("Xml. Nodes nested too deep. Line={} Char={}",
+                                               stream.Line + 1, stream.Char + 1));
+            if (!IsValidXmlName(token))
+                throw XLhException(xkBadName, "XML. Wrong node name:" + std::string(token));
+            TLhXMLNode* child = AttachChild(
+                CreateRegisteredNode(this, plain ? GetTagName() : token, handler_));
+            child->SetTagName(token);
+            child->Clear(true);
+            if (!(flags & tfSlashAfter))
+                child->ReadNode(stream, utf8, plain, depth + 1);
+        } else if (flags & tfSlash) {
+            if ((flags & tfOpen) && token != tag_)
+                throw XLhException(
+                    xkClosingWrongNode,
+                    fmt::format("XML. Clossing wrong node: {}. Line={} Char={}",
+                                GetTagPath() + "\\" + std::string(token), stream.Line + 1,
+                                stream.Char + 1));
+            complete = true;
+        }
+        if (flags & tfEnd)
+            break;
+    }
+    // The read values reach the node's fields as set or copied ones do.
+    for (std::size_t i = 0; i < attributes_.Count(); ++i) {
+        const TAttribItem item = attributes_[i];
+        AttributeChanged(item.Name, item.Value);
+    }
+    AfterLoad();
+}

@@ -1,0 +1,46 @@
+// The writer of the light XML: one fixed layout, two spaces of indent per level, CR LF.
+
+#include "XmlLight/LhXMLNode.h"
+#include "XmlLight/XmlText.h"
+#include "platform/Cp1250.h"
+
+void TLhXMLNode::WriteToStream(std::string& out, bool utf8, std::uint32_t mask)
+{
+    if (skipFlags_ & mask)
+        return;
+    if (!IsValidXmlName(tag_))
+        throw XLhException(xkBadName, "XML. Wrong node name:" + tag_);
+    out.append(2 * indentLevel_, ' ');
+    out += '<';
+    out += tag_;
+    DoStoreAttributes();
+    std::string escaped;
+    for (const auto& item : attributes_) {
+        if (item.Flags & mask)
+            continue;
+        if (!IsValidXmlName(item.Name))
+            throw XLhException(xkBadName, "XML.Bad attribute name:" + item.Name);
+        out += ' ';
+        out += item.Name;
+        out += "=\"";
+        if (utf8) {
+            XmlEscapeAppend(out, item.Value, true);
+        } else {
+            escaped.clear();
+            XmlEscapeAppend(escaped, item.Value, false);
+            out += platform::Utf8ToCp1250(escaped);
+        }
+        out += '"';
+    }
+    if (!children_.empty()) {
+        out += ">\r\n";
+        for (auto& child : children_)
+            child->WriteToStream(out, utf8, mask);
+        out.append(2 * indentLevel_, ' ');
+        out += "</";
+        out += tag_;
+        out += ">\r\n";
+    } else {
+        out += "/>\r\n";
+    }
+}

@@ -1,0 +1,99 @@
+// Documents from the writer, read by xmllint: well-formed, with the attribute values we wrote.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "XmlLight/LhXMLNode.h"
+#include "XmlLight/LangUnit.h"
+#include "XmlTestUtil.h"
+
+namespace {
+
+std::string Run(const std::string& command, int& status)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return out;
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    status = pclose(pipe);
+    return out;
+}
+
+// The value of an attribute as xmllint reads it.
+std::string PeerValue(const std::filesystem::path& file, const std::string& xpath)
+{
+    int status = 0;
+    std::string out = Run(std::string(XMLLINT) + " --xpath 'string(" + xpath + ")' '" +
+                              file.string() + "' 2>&1",
+                          status);
+    EXPECT_EQ(status, 0) << out;
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+void ExpectWellFormed(const std::filesystem::path& file)
+{
+    int status = 0;
+    const std::string out =
+        Run(std::string(XMLLINT) + " --noout '" + file.string() + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << out << ReadFileBytes(file);
+}
+
+TEST(XmlPeer, WrittenValuesReadTheSameInAnIndependentParser)
+{
+    const std::vector<std::string> values{
+        "",
+        "say \"hi\" & <go> 'now'",
+        "&amp; &#x41; &lt; ]]>",
+        "Zażółć gęślą jaźń ŻÓŁĆ",
+        "tab\there\r\nline",
+        "  spaced  ",
+        "€ ö 日本 🙂",
+        "a=b/c?d>e",
+    };
+    TempDir dir;
+    for (const bool utf8 : {true, false}) {
+        const auto file = dir / (utf8 ? "utf8.xml" : "cp1250.xml");
+        auto root = TLhXMLNode::Create(nullptr, "ROOT");
+        root->SetAttribute("NAME", "Główny");
+        for (const auto& v : values)
+            root->CreateChild("GROUP", true)->CreateChild("ITEM", true)->SetAttribute("v", v);
+        std::string bytes;
+        WriteXmlDocument(*root, bytes, true, 0, utf8);
+        WriteFileBytes(file, bytes);
+
+        ExpectWellFormed(file);
+        EXPECT_EQ(PeerValue(file, "/ROOT/@NAME"), "Główny");
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            std::string expected = values[i];
+            if (!utf8 && expected.find("日") != std::string::npos)
+                expected = "€ ö ?? ?";
+            EXPECT_EQ(PeerValue(file, "/ROOT/GROUP[" + std::to_string(i + 1) + "]/ITEM/@v"),
+                      expected)
+                << utf8;
+        }
+    }
+}
+
+TEST(XmlPeer, SavedTreesAreWellFormed)
+{
+    TempDir dir;
+    const auto file = dir / "lang.xml";
+    auto root = TLhXMLNode::Create<TXLangCfg>();
+    root->AddGroup("G")->AddItem("K", "<\"&'>");
+    root->SaveToFile(file.string());
+    root->SaveToFile(file.string());
+    ExpectWellFormed(file);
+    ExpectWellFormed(dir / "lang.~xml");
+    EXPECT_EQ(PeerValue(file, "/LANG_CFG/LANG_GROUP/LANG_ITEM/@TEXT"), "<\"&'>");
+}
+
+} // namespace
