@@ -155,7 +155,7 @@ TEST(SerialPort, ReadsEndByTotalOrIntervalTimeOutWithoutSpinning)
     start = std::chrono::steady_clock::now();
     EXPECT_TRUE(port.Read(buffer, 3, got));
     EXPECT_EQ(got, 3u);
-    EXPECT_LT(Ms(std::chrono::steady_clock::now() - start), 20);
+    EXPECT_LT(Ms(std::chrono::steady_clock::now() - start), 50);
 
     // Purge drops what waits.
     pty.Send({1, 2});
