@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+class QDialog;
+
+// Every message box, question, file and print dialog and the beep of the program go through one
+// service: the Qt service shows real dialogs, a test service answers from a script.
+enum class TMsgButtons { Ok, YesNo, OkCancel };
+enum class TMsgResult { Ok, Cancel, Yes, No };
+
+class IDialogService {
+public:
+    virtual ~IDialogService() = default;
+
+    // A message box with a title; an empty title gives a plain message.
+    virtual TMsgResult MessageBox(const std::string& text, const std::string& title,
+                                  TMsgButtons buttons) = 0;
+    // Asks for a file to open or a name to save under; FileName holds the proposal on entry.
+    virtual bool OpenFileDialog(const std::string& filter, std::string& fileName) = 0;
+    virtual bool SaveFileDialog(const std::string& filter, std::string& fileName) = 0;
+    // The print dialog: chooses the printer; Copies returns the number of copies asked for.
+    virtual bool PrintDialog(int& copies) = 0;
+    virtual bool InputQuery(const std::string& caption, const std::string& prompt,
+                            std::string& value) = 0;
+    // Shows one of the program's own dialogs modally; returns its QDialog result code.
+    virtual int ExecDialog(QDialog& dialog) = 0;
+    virtual void Beep() = 0;
+
+    void ShowMessage(const std::string& text) { MessageBox(text, "", TMsgButtons::Ok); }
+};

@@ -1,0 +1,414 @@
+// The settings text file reader of TKvo.
+#include <exception>
+
+#include "app/DialogService.h"
+#include "app/KvoNameTables.h"
+#include "app/KvoRoutines.h"
+#include "app/KvoView.h"
+#include "app/SettingsFileLines.h"
+#include "app/nastawy.h"
+#include "platform/SysUtils.h"
+
+using platform::Trim;
+
+namespace {
+
+constexpr const char* kRule = "-------";
+
+bool Contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string RemoveSpaces(std::string text)
+{
+    std::erase(text, ' ');
+    return text;
+}
+
+void ReplaceFirst(std::string& text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+void ParseFlagLine(const std::string& line, bool& checked, std::string& caption, bool& hasCaption)
+{
+    std::vector<std::string> fields;
+    SplitColumnsMinGap(line, fields);
+    checked = false;
+    caption.clear();
+    hasCaption = false;
+    if (fields.size() == 2) {
+        caption = Trim(fields[0]);
+        hasCaption = !caption.empty();
+        checked = hasCaption && Trim(fields[1]) == "1";
+    } else if (fields.size() == 1 && (fields[0] == "1" || fields[0] == "0")) {
+        checked = fields[0] == "1";
+    } else if (fields.size() == 1) {
+        caption = fields[0];
+        hasCaption = true;
+    }
+}
+
+bool ApplyFlagLine(IKvoView& view, const std::string& checkBox, const std::string& line)
+{
+    try {
+        std::vector<std::string> fields;
+        SplitColumnsMinGap(line, fields);
+        if (fields.empty() || fields.size() > 2)
+            return true;
+        bool checked = false;
+        std::string caption;
+        bool hasCaption = false;
+        ParseFlagLine(line, checked, caption, hasCaption);
+        view.SetControlText(checkBox, caption);
+        view.SetControlVisible(checkBox, hasCaption);
+        const bool keepChecked = fields.size() == 1 && hasCaption;
+        if (!keepChecked)
+            view.SetControlChecked(checkBox, checked);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool SetCaptionShown(IKvoView& view, const std::string& control, const std::string& text)
+{
+    try {
+        const std::string caption = TrimTo20(text);
+        view.SetControlText(control, caption);
+        view.SetControlVisible(control, !caption.empty());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool SetShownIfText(IKvoView& view, const std::string& control, const std::string& text)
+{
+    try {
+        view.SetControlVisible(control, !TrimTo20(text).empty());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string NormalizeControlKind(std::string label)
+{
+    ReplaceFirst(label, "PPZw", "PPZ");
+    ReplaceFirst(label, "PPZsb", "PPZ");
+    ReplaceFirst(label, "SPPw", "SPP");
+    return label;
+}
+
+std::string AppendControlLabel(const std::string& caption, const std::string& label)
+{
+    const std::string normalized = NormalizeControlKind(label);
+    // A state without a name adds no empty item to the button's caption.
+    if (normalized.empty() || RemoveSpaces(normalized) == RemoveSpaces(caption))
+        return caption;
+    return caption.empty() ? normalized : caption + "," + normalized;
+}
+
+bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
+{
+    err.clear();
+    View.Log("Ładowanie nastaw z pliku " + fileName + ":");
+    Clear();
+    FileName = fileName;
+    bool ok = true;
+
+    std::vector<std::string> lines;
+    if (ReadSettingsFileLines(fileName, lines, err)) {
+        Lines = std::move(lines);
+        Loaded = true;
+        SetVersion(ScanSections(), false);
+    } else {
+        // The later steps must not re-apply the lines of the file read before.
+        ok = false;
+        Lines.clear();
+        SectionsInFile.fill(false);
+    }
+
+    SerialNumber = SerialNumberFromFileName(fileName);
+    LoadKomentarzSection();
+    if (SectionsInFile[secPorty])
+        LoadPortySection();
+    if (SectionsInFile[secNastawy])
+        LoadNastawySection();
+    if (SectionsInFile[secZezwolenia] && ok)
+        ok = LoadZezwoleniaSection();
+    if (SectionsInFile[secZdarzenia] && ok)
+        ok = LoadZdarzeniaSection();
+
+    ShowStateBitNames();
+    SetupControlButtons();
+    HidePasswordsTab();
+    ShowTestTab();
+    View.SetControlText("edVer", VersionToStr(Version));
+    ShowPort2SaveOption();
+
+    if (ok) {
+        Loaded = true;
+        SetVersion(VersionFromSections(SectionsInFile), false);
+        SetModified(false);
+        View.Log("odczytano nastawy z pliku: " + fileName);
+    } else {
+        err = "błąd " + err;
+    }
+
+    View.SetCaption(FileName.empty() ? "KVO [Nowy plik " + FormatDeviceNumber(SerialNumber) + "]"
+                                     : "KVO [" + FileName + "]");
+    if (HasEvents() && EventsSerialNumber != SerialNumber)
+        View.ClearEventList();
+
+    View.SetControlText("EditNrFabr", FormatDeviceNumber(SerialNumber));
+    View.SetControlText("EditRokProd", std::to_string(SettingsRegister(899)));
+    View.SetControlText("edVer", VersionToStr(Version));
+    View.SetControlEnabled("miOdczytRejestruZKvo", true);
+    return ok;
+}
+
+void TKvo::Clear()
+{
+    SetLoaded(false);
+    FileName.clear();
+    const int rows = View.GridRowCount();
+    for (int row = 1; row < rows; ++row)
+        for (int col = 0; col <= 2; ++col)
+            View.SetGridCell(col, row, "");
+    HideProgramCheckBoxes();
+    View.SetControlEnabled("miOdczytRejestruZKvo", false);
+    for (const char* tab : {"tsHasla", "tsBiezace", "tsSterowanie", "tsTEST"})
+        View.SetControlVisible(tab, false);
+}
+
+bool TKvo::ReadSectionLines(const std::string& name, std::vector<std::string>& dest)
+{
+    ResetLine();
+    const std::string header = name + ":";
+    std::string line;
+    bool found = false;
+    while (!found && ReadLine(line))
+        found = line == header;
+    if (!found)
+        return false;
+    auto isSectionHeader = [](const std::string& s) { return !s.empty() && s.back() == ':'; };
+    auto isDashLine = [](const std::string& s) {
+        return !s.empty() && s.find_first_not_of('-') == std::string::npos;
+    };
+    while (ReadLine(line)) {
+        if (isSectionHeader(line) || isDashLine(line))
+            break;
+        dest.push_back(line);
+    }
+    return true;
+}
+
+bool TKvo::LoadKomentarzSection()
+{
+    Comment.clear();
+    const bool result = ReadSectionLines("Komentarz", Comment);
+    CommentEditing = false;
+    View.ShowComment();
+    return result;
+}
+
+bool TKvo::LoadPortySection()
+{
+    View.SetControlText("Port1_bps", "19200");
+    View.SetControlText("Port1_par", "Brak");
+    View.SetControlText("Port1_adr", "1");
+    View.SetControlText("Port2_bps", "9600");
+    View.SetControlText("Port2_par", "Brak");
+    View.SetControlText("Port2_adr", "1");
+    if (!FindExactHeader("Porty:"))
+        return false;
+    std::int32_t code = 0;
+    std::string rest;
+    while (ReadCodeLine(code, rest)) {
+        if (Contains(rest, kRule) || code == 0)
+            break;
+        const char* control = nullptr;
+        switch (code) {
+        case 1: case 11: control = "Port1_bps"; break;
+        case 2: case 12: control = "Port1_par"; break;
+        case 4: case 13: control = "Port1_adr"; break;
+        case 5: case 21: control = "Port2_bps"; break;
+        case 6: case 22: control = "Port2_par"; break;
+        case 8: case 23: control = "Port2_adr"; break;
+        default: break;
+        }
+        if (control)
+            View.SetControlText(control, rest);
+    }
+    SectionsRead[secPorty] = true;
+    return true;
+}
+
+bool TKvo::LoadNastawySection()
+{
+    if (!FindExactHeader("Nastawy:"))
+        return false;
+    std::string header;
+    ReadLine(header);
+    View.SetGridCell(0, 0, "");
+    if (!header.empty())
+        View.SetGridCell(0, 1, header);
+    std::int32_t code = 0;
+    std::string rest;
+    std::vector<std::string> fields;
+    for (int i = 0; i < 20 && ReadCodeLine(code, rest); ++i) {
+        // The grid has rows 0 to 20 only.
+        if (code < 0 || code > 20)
+            continue;
+        SplitColumns(rest, fields);
+        for (std::size_t col = 0; col < fields.size() && col < 3; ++col)
+            View.SetGridCell(static_cast<int>(col), code, Trim(fields[col]));
+    }
+    SectionsRead[secNastawy] = true;
+    return true;
+}
+
+bool TKvo::LoadZezwoleniaSection()
+{
+    try {
+        HideProgramCheckBoxes();
+        ResetLine();
+        std::string line;
+        bool found = false;
+        while (!found && ReadLine(line))
+            found = line == "Zezwolenia:" || line == "Blokady:";
+        if (!found || EndOfLines())
+            return false;
+        std::int32_t code = 0;
+        std::string rest;
+        while (ReadCodeLine(code, rest)) {
+            if (Contains(rest, kRule))
+                break;
+            if (code >= 801 && code <= 910)
+                ApplyFlagLine(View, "CheckBox" + std::to_string(code), rest);
+        }
+        SectionsRead[secZezwolenia] = true;
+        return true;
+    } catch (const std::exception& e) {
+        View.Dialogs().MessageBox(std::string("Błąd w 'OdczytBlokPrzelPC: '") + e.what(),
+                                  "Wyjątek w trakcie przetwarzania pliku nastaw", TMsgButtons::Ok);
+        return false;
+    }
+}
+
+bool TKvo::LoadZdarzeniaSection()
+{
+    TKvoNameTables& names = KvoNames();
+    names.ClearStateNames();
+    if (!FindExactHeader("Zdarzenia:"))
+        return false;
+    SectionsRead[secZdarzenia] = true;
+    std::int32_t code = 0;
+    std::string rest;
+    while (ReadCodeLine(code, rest)) {
+        if (Contains(rest, kRule))
+            break;
+        if (code >= 1 && code <= TKvoNameTables::StateCount) {
+            names.StateNames[code - 1] = rest;
+            SetCaptionShown(View, "zdLabel" + std::to_string(code), rest);
+            SetShownIfText(View, "CheckBox" + std::to_string(code), rest);
+        } else if (code >= 1001 && code <= 1000 + TKvoNameTables::CauseCount) {
+            names.CauseNames[code - 1001] = Trim(rest);
+        }
+    }
+    return true;
+}
+
+void TKvo::ShowStateBitNames()
+{
+    for (int i = 1; i <= 160; ++i) {
+        const std::string name = BiezaceCheckBoxName(i);
+        View.SetControlVisible(name, false);
+        View.SetControlText(name, "");
+    }
+    View.SetControlVisible("tsBiezace", false);
+}
+
+void TKvo::SetupControlButtons()
+{
+    auto hide = [this](const std::string& name) {
+        View.SetControlVisible(name, false);
+        View.SetControlText(name, "");
+    };
+    for (int i = 1; i <= 10; ++i) {
+        hide("btnPPZ" + std::to_string(i));
+        hide("btnWimpZal" + std::to_string(i));
+        hide("btnWimpWyl" + std::to_string(i));
+    }
+    hide("btnApImpStart");
+    hide("btnApImpStop");
+
+    View.SetControlVisible("tsSterowanie", false);
+
+    if (!FindSection("Zdarzenia") || SerialNumber <= 0)
+        return;
+    std::int32_t code = 0;
+    std::string rest;
+    while (ReadCodeLine(code, rest)) {
+        if (Contains(rest, kRule))
+            break;
+        SetupControlButton(code, rest);
+    }
+}
+
+void TKvo::SetupControlButton(std::int32_t code, const std::string& line)
+{
+    bool checked = false;
+    bool hasCaption = false;
+    std::string label;
+    ParseFlagLine(line, checked, label, hasCaption);
+    std::string button;
+    if (code >= 821 && code <= 830)
+        button = "btnPPZ" + std::to_string(code - 820);
+    else if (code >= 831 && code <= 840)
+        button = "btnPPZ" + std::to_string(code - 830);
+    else if (code >= 31 && code <= 40)
+        button = "btnWimpZal" + std::to_string(code - 30);
+    else if (code >= 41 && code <= 50)
+        button = "btnWimpWyl" + std::to_string(code - 40);
+    else if (code == 59 || code == 61 || code == 63 || code == 65)
+        button = "btnApImpStart";
+    else if (code == 60 || code == 62 || code == 64 || code == 66)
+        button = "btnApImpStop";
+    if (button.empty() || !View.HasControl(button))
+        return;
+    View.SetControlText(button, AppendControlLabel(View.ControlText(button), label));
+    View.SetControlVisible(button, View.ControlVisible(button) || hasCaption);
+}
+
+void TKvo::HidePasswordsTab()
+{
+    View.SetControlVisible("tsHasla", false);
+}
+
+void TKvo::ShowTestTab()
+{
+    SectionsInFile[secTest] = FindSection("Test we-wy");
+    View.SetControlVisible("tsTEST", SectionsInFile[secTest]);
+}
+
+void TKvo::ShowPort2SaveOption()
+{
+    View.SetControlChecked("port2_zapis_z_nastawami", Version == 3 || Version == 4);
+}
+
+void TKvo::HideProgramCheckBoxes()
+{
+    for (int number = 801; number <= 910; ++number) {
+        const std::string name = "CheckBox" + std::to_string(number);
+        View.SetControlVisible(name, false);
+        View.SetControlText(name, "");
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class IDialogService;
+class TMdb;
+
+// What the device model needs of the main window. Controls are reached by their names
+// ("Port2_adr", "CheckBox805", "tsHasla", "miOdczytRejestruZKvo"); a tab page's visibility is
+// its visibility in the page control. A name the window does not have reads as empty and
+// ignores writes.
+class IKvoView {
+public:
+    virtual ~IKvoView() = default;
+
+    virtual bool HasControl(std::string_view name) const = 0;
+    virtual std::string ControlText(std::string_view name) const = 0;
+    virtual void SetControlText(std::string_view name, const std::string& text) = 0;
+    virtual bool ControlVisible(std::string_view name) const = 0;
+    virtual void SetControlVisible(std::string_view name, bool visible) = 0;
+    virtual bool ControlChecked(std::string_view name) const = 0;
+    virtual void SetControlChecked(std::string_view name, bool checked) = 0;
+    virtual bool ControlEnabled(std::string_view name) const = 0;
+    virtual void SetControlEnabled(std::string_view name, bool enabled) = 0;
+
+    // The operating-times grid sgCzasy: 3 columns, rows 0 (header) to 20.
+    virtual std::string GridCell(int col, int row) const = 0;
+    virtual void SetGridCell(int col, int row, const std::string& text) = 0;
+    virtual int GridRowCount() const = 0;
+
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual void SetStatusText(int panel, const std::string& text) = 0;
+    virtual void Log(const std::string& text) = 0;
+    // The message window's escape-aware text input.
+    virtual void AddText(const std::string& text) = 0;
+
+    virtual void ShowComment() = 0;
+    virtual void UpdateCommentPanel() = 0;
+    virtual void UpdateLoginControls() = 0;
+    virtual void ClearEventList() = 0;
+    virtual void ShowConnectionState() = 0;
+    virtual void SetPollTimer(bool enabled) = 0;
+    virtual void UpdateViewForDeviceType() = 0;
+    virtual void SetOpenDialogFileName(const std::string& fileName) = 0;
+
+    // Copies the PC-port controls into the master; Err on failure.
+    virtual bool ApplyPcPortSettings(std::string& err) = 0;
+    virtual bool FindSettingsFile(int serial, std::string& err, std::string& fileName) = 0;
+
+    virtual IDialogService& Dialogs() = 0;
+    virtual TMdb& Mdb() = 0;
+    virtual std::uint8_t DeviceAddress() const = 0;
+};

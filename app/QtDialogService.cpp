@@ -1,0 +1,108 @@
+#include "app/QtDialogService.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// "Text files (*.txt)|*.TXT" as a Qt filter.
+QString QtFilter(const std::string& filter)
+{
+    const QStringList parts = Q(filter).split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters.append(parts[i] + " (" + parts[i + 1].toLower() + " " + parts[i + 1] + ")");
+    return filters.join(";;");
+}
+
+}  // namespace
+
+TMsgResult TQtDialogService::MessageBox(const std::string& text, const std::string& title,
+                                        TMsgButtons buttons)
+{
+    QMessageBox box(parent_);
+    box.setWindowTitle(title.empty() ? QString("KVO") : Q(title));
+    box.setText(Q(text));
+    switch (buttons) {
+    case TMsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case TMsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setIcon(QMessageBox::Question);
+        break;
+    case TMsgButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TMsgResult::Yes;
+    case QMessageBox::No:
+        return TMsgResult::No;
+    case QMessageBox::Ok:
+        return TMsgResult::Ok;
+    default:
+        return TMsgResult::Cancel;
+    }
+}
+
+bool TQtDialogService::OpenFileDialog(const std::string& filter, std::string& fileName)
+{
+    const QString name = QFileDialog::getOpenFileName(parent_, QString(), Q(fileName), QtFilter(filter));
+    if (name.isEmpty())
+        return false;
+    fileName = name.toStdString();
+    return true;
+}
+
+bool TQtDialogService::SaveFileDialog(const std::string& filter, std::string& fileName)
+{
+    const QString name = QFileDialog::getSaveFileName(parent_, QString(), Q(fileName), QtFilter(filter));
+    if (name.isEmpty())
+        return false;
+    fileName = name.toStdString();
+    return true;
+}
+
+bool TQtDialogService::PrintDialog(int& copies)
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    copies = printer.copyCount();
+    return true;
+}
+
+bool TQtDialogService::InputQuery(const std::string& caption, const std::string& prompt,
+                                  std::string& value)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent_, Q(caption), Q(prompt), QLineEdit::Normal,
+                                               Q(value), &ok);
+    if (ok)
+        value = text.toStdString();
+    return ok;
+}
+
+int TQtDialogService::ExecDialog(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+void TQtDialogService::Beep()
+{
+    QApplication::beep();
+}

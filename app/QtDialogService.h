@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/DialogService.h"
+
+class QWidget;
+
+// The dialog service of the program: Qt message boxes and file, print and input dialogs.
+class TQtDialogService : public IDialogService {
+public:
+    // Dialogs are centred on the parent, which may be set once the main window exists.
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    TMsgResult MessageBox(const std::string& text, const std::string& title,
+                          TMsgButtons buttons) override;
+    bool OpenFileDialog(const std::string& filter, std::string& fileName) override;
+    bool SaveFileDialog(const std::string& filter, std::string& fileName) override;
+    bool PrintDialog(int& copies) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& value) override;
+    int ExecDialog(QDialog& dialog) override;
+    void Beep() override;
+
+private:
+    QWidget* parent_ = nullptr;
+};
