@@ -125,7 +125,8 @@ TEST(SerialPort, ReadsEndByTotalOrIntervalTimeOutWithoutSpinning)
     std::uint8_t buffer[64];
     std::size_t got = 99;
 
-    // Silence: the total time-out, 100 + 10 x 4 ms from the start of the read.
+    // Silence: the total time-out, 100 + 10 x 4 ms from the start of the read (the interval
+    // time-out only runs once a byte has come).
     const double cpu0 = ThreadCpuMs();
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(port.Read(buffer, 10, got));
@@ -136,6 +137,10 @@ TEST(SerialPort, ReadsEndByTotalOrIntervalTimeOutWithoutSpinning)
     EXPECT_LT(ThreadCpuMs() - cpu0, 20); // waited in poll, not in a loop
 
     // Bytes in two bursts closer than the interval, then silence: the interval time-out ends it.
+    config.readIntervalTimeout = 200;
+    config.readTotalMultiplier = 0;
+    config.readTotalConstant = 3000;
+    ASSERT_TRUE(port.Configure(config));
     pty.Send({1, 2, 3});
     std::thread later([&] {
         std::this_thread::sleep_for(15ms);
@@ -147,8 +152,8 @@ TEST(SerialPort, ReadsEndByTotalOrIntervalTimeOutWithoutSpinning)
     later.join();
     EXPECT_EQ(got, 5u);
     EXPECT_EQ(buffer[4], 5);
-    EXPECT_GE(elapsed, 45);
-    EXPECT_LT(elapsed, 200); // well before the total time-out of 340 ms
+    EXPECT_GE(elapsed, 200);
+    EXPECT_LT(elapsed, 2000); // well before the total time-out
 
     // The requested count arrives: no waiting at all.
     pty.Send({9, 8, 7});
