@@ -112,6 +112,30 @@ TEST(SerialPort, OpensExclusivelyAndRestoresTheSettingsOnClose)
     EXPECT_TRUE(second.Open(pty.path)); // released
 }
 
+TEST(SerialPort, NearestSettingIsTakenAndSaidOnce)
+{
+    Pty pty;
+    TermiosSerialPort port;
+    ASSERT_TRUE(port.Open(pty.path));
+    SerialConfig config;
+    config.stopBits = SerialStopBits::OneAndHalf;
+    config.dtrHandshake = true;
+    config.rtsToggle = true;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(port.Configure(config));
+    EXPECT_TRUE(port.Configure(config));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "serial port: 1.5 stop bits are not available, 2 are used\n"
+                    "serial port: DTR handshake is not available, DTR is held on\n");
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(pty.slave, &tio), 0);
+    EXPECT_TRUE(tio.c_cflag & CSTOPB);
+    const std::uint8_t frame[] = {1, 2, 3};
+    std::size_t written = 0;
+    EXPECT_TRUE(port.Write(frame, 3, written)); // RTS by hand where the driver cannot
+    EXPECT_EQ(written, 3u);
+}
+
 TEST(SerialPort, ReadsEndByTotalOrIntervalTimeOutWithoutSpinning)
 {
     Pty pty;
