@@ -27,28 +27,30 @@ const TAttribItem* TAttribList::Find(std::string_view name) const
     return index < 0 ? nullptr : &items_[static_cast<std::size_t>(index)];
 }
 
-void TAttribList::Append(std::string_view name, std::string_view value)
+void TAttribList::Append(std::string name, std::string value)
 {
-    items_.push_back({std::string(name), std::string(value), 0});
-    if (name == kName)
+    if (items_.capacity() == 0)
+        items_.reserve(4);
+    items_.push_back({std::move(name), std::move(value), 0});
+    if (items_.back().Name == kName)
         UpdateName();
 }
 
-void TAttribList::SetValue(std::size_t index, std::string_view value)
+void TAttribList::SetValue(std::size_t index, std::string value)
 {
     TAttribItem& item = items_.at(index);
-    item.Value.assign(value);
+    item.Value = std::move(value);
     if (item.Name == kName)
         UpdateName();
 }
 
-void TAttribList::Put(std::string_view name, std::string_view value)
+void TAttribList::Put(std::string_view name, std::string value)
 {
     const int index = IndexOf(name);
     if (index < 0)
-        Append(name, value);
+        Append(std::string(name), std::move(value));
     else
-        SetValue(static_cast<std::size_t>(index), value);
+        SetValue(static_cast<std::size_t>(index), std::move(value));
 }
 
 bool TAttribList::Delete(std::string_view name)
@@ -84,16 +86,28 @@ void TAttribList::UpdateName()
     hasName_ = false;
 }
 
+namespace {
+struct NameChars {
+    bool ok[256] = {};
+    constexpr NameChars()
+    {
+        for (int c = '0'; c <= ':'; ++c)
+            ok[c] = true;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            ok[c] = ok[c + 32] = true;
+        ok[static_cast<int>('_')] = true;
+    }
+};
+constexpr NameChars kNameChars;
+} // namespace
+
 bool IsValidXmlName(std::string_view name)
 {
     if (name.empty())
         return false;
-    for (const char c : name) {
-        const bool ok = (c >= '0' && c <= ':') || (c >= 'A' && c <= 'Z') || c == '_' ||
-                        (c >= 'a' && c <= 'z');
-        if (!ok)
+    for (const char c : name)
+        if (!kNameChars.ok[static_cast<unsigned char>(c)])
             return false;
-    }
     return true;
 }
 
@@ -238,9 +252,9 @@ void TLhXMLNode::SetAttribute(std::string_view name, std::string_view value)
     if (index < 0) {
         if (!IsValidXmlName(name))
             throw XLhException(xkBadName, "XML.Bad attribute name:" + std::string(name));
-        attributes_.Append(name, value);
+        attributes_.Append(std::string(name), std::string(value));
     } else {
-        attributes_.SetValue(static_cast<std::size_t>(index), value);
+        attributes_.SetValue(static_cast<std::size_t>(index), std::string(value));
     }
     if (!storing_)
         AttributeChanged(std::string(name), std::string(value));

@@ -36,11 +36,11 @@ public:
     int IndexOf(std::string_view name) const;
     const TAttribItem* Find(std::string_view name) const;
 
-    void Append(std::string_view name, std::string_view value);
-    void SetValue(std::size_t index, std::string_view value);
+    void Append(std::string name, std::string value);
+    void SetValue(std::size_t index, std::string value);
     void SetFlags(std::size_t index, std::uint32_t flags) { items_[index].Flags = flags; }
     // Replaces the value of the item of that name (ignoring case), or appends one.
-    void Put(std::string_view name, std::string_view value);
+    void Put(std::string_view name, std::string value);
     // Removes the first item of that name (ignoring case); false when there was none.
     bool Delete(std::string_view name);
     void Clear();

@@ -170,9 +170,9 @@ std::string XmlBackupName(const std::string& fileName)
     const std::size_t dot = fileName.find_last_of('.');
     const std::size_t slash = fileName.find_last_of('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return fileName + "~";
+        return fileName + '~';
     std::string backup = fileName;
-    backup.insert(dot + 1, "~");
+    backup.insert(dot + 1, 1, '~');
     return backup;
 }
 

@@ -212,18 +212,20 @@ bool DecodeEntity(std::string_view ahead, bool utf8, std::string& produced, std:
     }
     if (body.size() < 2 || body.size() > 4)
         return false;
+    char c = 0;
     if (body == "amp")
-        produced = "&";
+        c = '&';
     else if (body == "lt")
-        produced = "<";
+        c = '<';
     else if (body == "gt")
-        produced = ">";
+        c = '>';
     else if (body == "quot")
-        produced = "\"";
+        c = '"';
     else if (body == "apos")
-        produced = "'";
+        c = '\'';
     else
         return false;
+    produced.push_back(c);
     return true;
 }
 

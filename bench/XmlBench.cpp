@@ -1,0 +1,88 @@
+// Reading and writing a settings-like XML tree of about 5 MB.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "XmlLight/LhXmlDocument.h"
+#include "XmlLight/XmlText.h"
+#include "startup/StartUp.h"
+
+namespace {
+
+// Groups of items, as a settings tree holds them, until the text form reaches `bytes`.
+std::unique_ptr<TLhXMLNode> SettingsTree(std::size_t bytes)
+{
+    auto root = TLhXMLNode::Create(nullptr, "GROUP");
+    root->SetAttribute("NAME", "Konfiguracja");
+    std::size_t size = 0;
+    for (int g = 0; size < bytes; ++g) {
+        TLhXMLNode* group = root->CreateChild("GROUP", true);
+        group->SetAttribute("NAME", "Grupa " + std::to_string(g));
+        group->SetAttribute("DESCR", "&PLZabezpieczenie nadprądowe&ENOvercurrent protection");
+        for (int i = 0; i < 40; ++i) {
+            TLhXMLNode* item = group->CreateChild("ITEM", true);
+            item->SetAttribute("NAME", "Nastawa_" + std::to_string(i));
+            item->SetAttribute("TYPE", i % 2 ? "INT" : "FLOAT");
+            item->SetAttribute("VALUE", std::to_string(i * 37 % 1000));
+            item->SetAttribute("DEFVALUE", "0.5");
+            item->SetAttribute("MIN", "0");
+            item->SetAttribute("MAX", "1000");
+            item->SetAttribute("DESCR", "Czas zwłoki \"t>\" & próg <" + std::to_string(i) + ">");
+            size += 170;
+        }
+    }
+    return root;
+}
+
+const std::string& SettingsText()
+{
+    static const std::string text = [] {
+        std::string out;
+        WriteXmlDocument(*SettingsTree(5 << 20), out, true, 0, true);
+        return out;
+    }();
+    return text;
+}
+
+void BM_WriteXml(benchmark::State& state)
+{
+    auto tree = SettingsTree(5 << 20);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out;
+        out.reserve(6 << 20);
+        WriteXmlDocument(*tree, out, true, 0, true);
+        bytes += out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void BM_ReadXml(benchmark::State& state)
+{
+    const std::string& text = SettingsText();
+    const bool plain = state.range(0) != 0;
+    for (auto _ : state) {
+        TLhXmlDocument doc;
+        TTextStream stream(text);
+        doc.ReadFromStream(stream, plain);
+        benchmark::DoNotOptimize(doc.MainNode());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_WriteXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXml)->Arg(1)->ArgName("plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXml)->Arg(0)->ArgName("plain")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    StartUp();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
