@@ -313,15 +313,18 @@ bool TForm1::TabShown(const char* name) const
     return index >= 0 && pageControl_->isTabVisible(index);
 }
 
-void TForm1::EnsureActiveTabShown()
+void TForm1::EnsureActiveTabShown(QWidget* active)
 {
-    if (!pageControl_->isTabVisible(pageControl_->currentIndex()))
+    // The page control moves on to a neighbour by itself; the program wants the first tab.
+    const int index = pageControl_->indexOf(active);
+    if (index < 0 || !pageControl_->isTabVisible(index) || pageControl_->currentWidget() != active)
         pageControl_->setCurrentIndex(0);
 }
 
 void TForm1::UpdateViewForDeviceType()
 {
     const TKvo& kvo = *kvo_;
+    QWidget* const active = pageControl_->currentWidget();
     const bool d = debug_;
     const bool l = kvo.Loaded;
     const bool e = kvo.HasEvents();
@@ -390,7 +393,7 @@ void TForm1::UpdateViewForDeviceType()
     SetControlVisible("pnlMonitor", l && kvo.Connected);
     UpdateCommentPanel();
     UpdateTestTab();
-    EnsureActiveTabShown();
+    EnsureActiveTabShown(active);
 }
 
 void TForm1::Timer1Timer()

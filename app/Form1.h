@@ -134,7 +134,7 @@ private:
     QWidget* Widget(std::string_view name) const;
     void ShowTab(const char* name, bool visible);
     bool TabShown(const char* name) const;
-    void EnsureActiveTabShown();
+    void EnsureActiveTabShown(QWidget* active);
 
     void BuildMenus();
     void BuildStatusBar();

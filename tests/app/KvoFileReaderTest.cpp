@@ -7,62 +7,11 @@
 #include "app/nastawy.h"
 #include "platform/Cp1250.h"
 #include "tests/app/FakeKvoView.h"
+#include "tests/app/SettingsFixtures.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A settings file with every section, as the program writes it.
-std::string GoldenFile()
-{
-    std::string t;
-    auto line = [&t](const std::string& s) { t += s + "\r\n"; };
-    line("KVO 012");
-    line("");
-    line(std::string(52, '-'));
-    line("Komentarz:");
-    line("Stacja Łęczyca, pole 3;");
-    line("");
-    line("druga linia");
-    line(std::string(121, '-'));
-    line("");
-    line("Nastawy:");
-    line("               Nastawa   Wartość Jednostka");
-    line(" 1           nst_trSZR       250        ms");
-    line(" 2           nst_tgSZR       100        ms");
-    for (int row = 3; row <= 20; ++row) {
-        std::string n = std::to_string(row);
-        line((row < 10 ? " " : "") + n + "  " + std::string(10, ' ') + "czas" + n + "  " +
-             std::to_string(row * 10) + "  " + (row == 6 ? "min" : "ms"));
-    }
-    line(std::string(52, '-'));
-    line("Zezwolenia:");
-    line("801      Załącz SZR  1");
-    line("802       nast_SZR2  0");
-    line("910   nast_bl_po_xx  1");
-    line("0 " + std::string(55, '-'));
-    line("Zdarzenia:");
-    line("1\tWyłącznik Q1 zał");
-    line("2\t   ");
-    line("31\tQ1 imp zał");
-    line("41\tQ1 imp wył");
-    line("59\tAP1 start");
-    line("61\tAP2 start");
-    line("160\tOstatni stan");
-    line("1001       Zadziałanie SZR");
-    line("1064       Przyczyna 64");
-    line("0        " + std::string(52, '-'));
-    line("Porty:");
-    line("11 19200");
-    line("12 Parzysta");
-    line("13 7");
-    line("21 4800");
-    line("22 Nieparzysta");
-    line("23 12");
-    line(std::string(52, '-'));
-    line("Test we-wy:");
-    return t;
-}
 
 class KvoFileReader : public testing::Test {
 protected:
@@ -109,7 +58,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 TEST_F(KvoFileReader, GoldenFileFillsModelAndWindow)
 {
-    const std::string path = Write("KVO012.txt", GoldenFile());
+    const std::string path = Write("KVO012.txt", GoldenSettingsFile());
     ASSERT_TRUE(Load(path)) << err;
     EXPECT_EQ(err, "");
     EXPECT_TRUE(kvo.IsLoaded());
@@ -178,7 +127,7 @@ TEST_F(KvoFileReader, GoldenFileFillsModelAndWindow)
 
 TEST_F(KvoFileReader, VersionFollowsTheSections)
 {
-    const std::string golden = GoldenFile();
+    const std::string golden = GoldenSettingsFile();
     const std::string noPorts = golden.substr(0, golden.find("Porty:"));
     EXPECT_TRUE(Load(Write("A001.txt", noPorts)));
     EXPECT_EQ(kvo.Version, 2);
@@ -229,7 +178,7 @@ TEST_F(KvoFileReader, LenientHandEditedFile)
 
 TEST_F(KvoFileReader, NamesSectionNotFoundExactlyFails)
 {
-    const std::string golden = GoldenFile();
+    const std::string golden = GoldenSettingsFile();
     for (const char* header : {"zdarzenia:", "Zdarzenia: "}) {
         EXPECT_FALSE(Load(Write("B012.txt", Replace(golden, "Zdarzenia:", header))));
         EXPECT_EQ(err, "błąd ");
@@ -270,7 +219,7 @@ TEST_F(KvoFileReader, OutOfRangeCodesTouchNothing)
 
 TEST_F(KvoFileReader, UnreadableFileDoesNotReapplyThePreviousOne)
 {
-    ASSERT_TRUE(Load(Write("KVO012.txt", GoldenFile())));
+    ASSERT_TRUE(Load(Write("KVO012.txt", GoldenSettingsFile())));
     view["Port1_bps"].text = "changed";
     KvoNames().StateNames[0] = "changed";
     const std::string missing = (dir / "KVO013.txt").string();
@@ -289,7 +238,7 @@ TEST_F(KvoFileReader, UnreadableFileDoesNotReapplyThePreviousOne)
 
 TEST_F(KvoFileReader, NameWithoutDigitsNamesNoButtons)
 {
-    ASSERT_TRUE(Load(Write("KVOabc.txt", GoldenFile())));
+    ASSERT_TRUE(Load(Write("KVOabc.txt", GoldenSettingsFile())));
     EXPECT_EQ(kvo.SerialNumber, 0);
     EXPECT_EQ(view["EditNrFabr"].text, "000");
     EXPECT_FALSE(view["btnWimpZal1"].visible);
@@ -313,8 +262,8 @@ TEST_F(KvoFileReader, EventsOfAnotherControllerAreDropped)
 {
     kvo.SetHasEvents(true);
     kvo.EventsSerialNumber = 12;
-    ASSERT_TRUE(Load(Write("KVO012.txt", GoldenFile())));
+    ASSERT_TRUE(Load(Write("KVO012.txt", GoldenSettingsFile())));
     EXPECT_EQ(view.clearEventList, 0);
-    ASSERT_TRUE(Load(Write("KVO013.txt", GoldenFile())));
+    ASSERT_TRUE(Load(Write("KVO013.txt", GoldenSettingsFile())));
     EXPECT_EQ(view.clearEventList, 1);
 }

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Form1.h"
+#include "app/KvoApplication.h"
+#include "app/KvoNameTables.h"
+#include "app/nastawy.h"
+#include "controls/ExtMemo.h"
+#include "platform/Cp1250.h"
+#include "platform/Sleeper.h"
+#include "tests/app/ScriptedDialogs.h"
+#include "tests/sim/SimSerialPort.h"
+
+// Time that passes only on paper.
+class VirtualSleeper : public Sleeper {
+public:
+    void Sleep(std::chrono::milliseconds duration) override { elapsed += duration; }
+    std::chrono::milliseconds elapsed{0};
+};
+
+// The in-process simulator as the master's port; counts opens and refuses one path.
+class RoadPort : public SerialPort {
+public:
+    RoadPort(KvoSimulator& simulator, int& opens, const std::string& refused)
+        : port_(simulator), opens_(opens), refused_(refused) {}
+    bool Open(const std::string& path) override
+    {
+        if (path == refused_)
+            return false;
+        ++opens_;
+        return port_.Open(path);
+    }
+    bool Configure(const SerialConfig& config) override { return port_.Configure(config); }
+    bool Purge() override { return port_.Purge(); }
+    bool Write(const std::uint8_t* data, std::size_t size, std::size_t& written) override
+    {
+        return port_.Write(data, size, written);
+    }
+    bool Read(std::uint8_t* data, std::size_t size, std::size_t& received) override
+    {
+        return port_.Read(data, size, received);
+    }
+    void Close() override { port_.Close(); }
+    int Handle() const override { return port_.Handle(); }
+
+private:
+    SimSerialPort port_;
+    int& opens_;
+    const std::string& refused_;
+};
+
+// The real main window against the simulator, with scripted dialogs.
+class Road : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        KvoNames().Reset();
+        root = std::filesystem::temp_directory_path() /
+               ("kvo_road_" + std::to_string(::getpid()) + "_" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "config");
+        std::filesystem::create_directories(root / "program");
+        WriteIni("/dev/sim0");
+    }
+    void TearDown() override
+    {
+        app.reset();
+        EXPECT_TRUE(dialogs.Done()) << "the script was not used up";
+        std::filesystem::remove_all(root);
+    }
+
+    void WriteIni(const std::string& port, const std::string& rate = "19200")
+    {
+        std::ofstream(root / "config" / "Kvo.ini")
+            << "[COM]\nPORT=" << port << "\nRATE=" << rate << "\nPARITY=Brak\nSTOPBITS=1\n"
+            << "[MODBUS]\nADR=1\n";
+    }
+    std::string WriteSettings(const std::string& name, const std::string& utf8)
+    {
+        const auto path = root / "program" / name;
+        std::ofstream(path, std::ios::binary) << platform::Utf8ToCp1250(utf8);
+        return path.string();
+    }
+    // Makes the windows; Show also runs the first show, which connects.
+    TForm1& Make(std::vector<std::string> commandLine = {"/opt/kvo/kvo"})
+    {
+        TForm1Options options;
+        options.configDir = (root / "config").string();
+        options.programDir = (root / "program").string();
+        options.programFile = (root / "program" / "kvo").string();
+        options.commandLine = std::move(commandLine);
+        options.sleeper = &sleeper;
+        options.portFactory = [this] { return std::make_unique<RoadPort>(sim, opens, refused); };
+        app = std::make_unique<TKvoApplication>(dialogs, std::move(options));
+        return app->Form1();
+    }
+    TForm1& Show(std::vector<std::string> commandLine = {"/opt/kvo/kvo"})
+    {
+        TForm1& form = Make(std::move(commandLine));
+        form.show();
+        return form;
+    }
+    TForm1& Form() { return app->Form1(); }
+    TKvo& Kvo() { return app->Form1().Kvo(); }
+
+    std::vector<std::string> LogLines() const
+    {
+        std::vector<std::string> lines;
+        TExtMemo& memo = app->Form1().Memo();
+        for (int i = 0; i < memo.LineCount(); ++i)
+            lines.push_back(memo.Line(i).toStdString());
+        return lines;
+    }
+    int LogCount(const std::string& line) const
+    {
+        int count = 0;
+        for (const std::string& l : LogLines())
+            count += l == line;
+        return count;
+    }
+    // The requests the simulator saw, as "function register count-or-value".
+    std::vector<std::string> Traffic() const
+    {
+        std::vector<std::string> requests;
+        for (const SimRequest& r : sim.Log())
+            requests.push_back(std::to_string(r.function) + " " + std::to_string(r.reg) + " " +
+                               std::to_string(r.value));
+        return requests;
+    }
+    void SelectTab(const char* name)
+    {
+        Form().PageControl().setCurrentWidget(static_cast<QWidget*>(Form().Control(name)));
+    }
+
+    std::filesystem::path root;
+    KvoSimulator sim;
+    VirtualSleeper sleeper;
+    int opens = 0;
+    std::string refused = "/dev/refused";
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TKvoApplication> app;
+};

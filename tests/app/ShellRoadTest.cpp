@@ -1,0 +1,198 @@
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "app/KvoRoutines.h"
+#include "platform/IniFile.h"
+#include "tests/app/RoadFixture.h"
+
+namespace {
+
+// Visibility expected of the view by version; -1 where the row leaves a control alone.
+struct ViewCase {
+    int version;
+    bool loaded;
+    bool debug;
+    int czasy, prg, porty, zdarzenia, pcPort, monitor, komunikacja, zdarzeniaMenu, port2, odst,
+        verDesc, biezace;
+};
+
+const ViewCase kViewCases[] = {
+    {0, false, false, 0, 0, 0, 0, 1, 0, 1, 1, -1, 0, 0, 0},
+    {0, false, true, 1, 1, 1, 1, 1, 1, 1, 1, -1, 0, 0, 1},
+    {1, true, false, 1, 1, 0, 0, 1, 0, 1, 0, -1, 1, 0, 0},
+    {1, true, true, 1, 1, 1, 1, 1, 1, 1, 1, -1, 1, 0, 1},
+    {2, true, false, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 0},
+    {2, true, true, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1},
+    {3, true, false, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0},
+    {3, false, false, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0},
+    {3, false, true, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1},
+    {4, true, false, 0, 0, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0},
+    {4, true, true, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1},
+};
+
+}  // namespace
+
+TEST_F(Road, ViewFollowsTheDeviceVersion)
+{
+    for (const ViewCase& c : kViewCases) {
+        SCOPED_TRACE("version " + std::to_string(c.version) + (c.loaded ? " loaded" : "") +
+                     (c.debug ? " debug" : ""));
+        TForm1& form = Make(c.debug ? std::vector<std::string>{"kvo", "-debug"}
+                                    : std::vector<std::string>{"kvo"});
+        Kvo().SetLoaded(c.loaded);
+        Kvo().SetVersion(static_cast<std::uint8_t>(c.version), true);
+        form.UpdateViewForDeviceType();
+        const std::pair<const char*, int> expected[] = {
+            {"tsCzasy", c.czasy},       {"tsPrgDzialania", c.prg},   {"TsPorty", c.porty},
+            {"tsZdarzenia", c.zdarzenia}, {"TabSheet5", c.pcPort},  {"tsMonitor", c.monitor},
+            {"miKomunikacja", c.komunikacja}, {"miZdarzenia", c.zdarzeniaMenu},
+            {"Port2_bps", c.port2},     {"lbPort2_par", c.port2},    {"grpOdstOdbl", c.odst},
+            {"btnOdstOdbl", c.odst},    {"verDescMemo", c.verDesc},  {"tsBiezace", c.biezace},
+            {"tsSterowanie", c.biezace}, {"tsHasla", c.biezace},    {"tsKVO", 1},
+            {"tsABOUT", 1},             {"miNastawy", 1}};
+        for (const auto& [name, visible] : expected) {
+            if (visible >= 0) {
+                EXPECT_EQ(form.ControlVisible(name), visible == 1) << name;
+            }
+        }
+        if (c.version == 2) {
+            EXPECT_NE(form.ControlText("verDescMemo").find("można jedynie zapisać do KVO"),
+                      std::string::npos);
+        }
+        app.reset();
+    }
+}
+
+TEST_F(Road, HiddenActiveTabGivesWayToTheFirst)
+{
+    TForm1& form = Make();
+    Kvo().SetLoaded(true);
+    Kvo().SetVersion(3, true);
+    form.UpdateViewForDeviceType();
+    SelectTab("tsCzasy");
+    Kvo().SetVersion(4, false);
+    form.UpdateViewForDeviceType();
+    EXPECT_EQ(form.PageControl().currentIndex(), 0);
+}
+
+TEST_F(Road, EventsWithoutAFileShowOnlyTheSectionsRead)
+{
+    TForm1& form = Make();
+    Kvo().SetVersion(1, true);
+    Kvo().SetHasEvents(true);
+    Kvo().SectionsRead[secNastawy] = true;
+    form.UpdateViewForDeviceType();
+    EXPECT_TRUE(form.ControlVisible("tsCzasy"));
+    EXPECT_FALSE(form.ControlVisible("tsPrgDzialania"));
+    EXPECT_TRUE(form.ControlVisible("tsZdarzenia"));
+}
+
+TEST_F(Road, DebugSwitchAnywhereInTheCommandLine)
+{
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{"/opt/kvo/kvo"}, false},
+        {{"/opt/kvo/kvo", "-debug"}, true},
+        {{"/opt/kvo/kvo", "x--dy"}, true},
+        {{"/home/a--d/kvo"}, true},
+        {{"/opt/kvo/kvo", "-d"}, false},
+    };
+    for (const auto& [line, debug] : cases) {
+        TForm1& form = Make(line);
+        EXPECT_EQ(form.DebugMode(), debug) << line.back();
+        EXPECT_EQ(form.ControlVisible("tsHasla"), debug) << line.back();
+        app.reset();
+    }
+}
+
+TEST_F(Road, IniFileDefaultsAndAddressRange)
+{
+    std::filesystem::remove(root / "config" / "Kvo.ini");
+    TForm1& form = Make();
+    EXPECT_EQ(form.ControlText("PortPC_COM"), "COM1");
+    EXPECT_EQ(form.ControlText("PortPC_rate"), "19200");
+    EXPECT_EQ(form.ControlText("PortPC_parity"), "Brak");
+    EXPECT_EQ(form.ControlText("PortPC_StopBits"), "1");
+    EXPECT_EQ(form.ControlText("PortPC_Adr"), "1");
+    app.reset();
+
+    for (const char* address : {"abc", "0", "248", "-3"}) {
+        std::ofstream(root / "config" / "Kvo.ini") << "[modbus]\nadr=" << address << "\n";
+        EXPECT_EQ(Make().ControlText("PortPC_Adr"), "1") << address;
+        app.reset();
+    }
+    std::ofstream(root / "config" / "Kvo.ini") << "[MODBUS]\nADR=247\n[COM]\nRATE=9600\n";
+    EXPECT_EQ(Make().ControlText("PortPC_Adr"), "247");
+    EXPECT_EQ(Form().ControlText("PortPC_rate"), "9600");
+}
+
+TEST_F(Road, CloseSavesTheIniFile)
+{
+    WriteSettings("KVO001.txt", "Komentarz:\r\n");
+    TForm1& form = Show();
+    form.SetControlText("PortPC_Adr", "17");
+    form.SetControlText("PortPC_parity", "Parzysta");
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(Kvo().Connected);
+    platform::IniFile ini;
+    ASSERT_TRUE(ini.LoadFromFile((root / "config" / "Kvo.ini").string()));
+    EXPECT_EQ(ini.ReadInteger("MODBUS", "ADR", 0), 17);
+    EXPECT_EQ(ini.ReadString("COM", "PARITY", ""), "Parzysta");
+    EXPECT_EQ(ini.ReadString("COM", "PORT", ""), "/dev/sim0");
+}
+
+TEST_F(Road, PortDefaultsAfterConfirmation)
+{
+    TForm1& form = Make();
+    form.SetControlText("PortPC_COM", "/dev/ttyUSB0");
+    dialogs.ExpectMessage("Uwaga", TMsgResult::No, "Czy na pewno przywrócić ustawienia domyślne portu ?");
+    form.PortPC_ResetClick();
+    EXPECT_EQ(form.ControlText("PortPC_COM"), "/dev/ttyUSB0");
+    dialogs.ExpectMessage("Uwaga", TMsgResult::Yes);
+    form.PortPC_ResetClick();
+    EXPECT_EQ(form.ControlText("PortPC_COM"), "COM1");
+    EXPECT_EQ(form.ControlText("PortPC_Adr"), "1");
+}
+
+TEST_F(Road, StartUpBuildsTheTabs)
+{
+    TForm1& form = Make();
+    EXPECT_EQ(form.GridCell(1, 0), "Wartość");
+    EXPECT_EQ(form.GridCell(0, 20), "nst_rez_3");
+    EXPECT_EQ(form.GridCell(2, 6), "min");
+    EXPECT_EQ(form.GridCell(2, 18), "");
+    const std::pair<const char*, const char*> captions[] = {
+        {"CheckBox801", "nast_SZR1"},       {"CheckBox821", "nast_PPZ1w"},
+        {"CheckBox840", "nast_PPZ10sb"},    {"CheckBox880", "nast_SPP20sb"},
+        {"CheckBox892", "nast_SZRA"},       {"CheckBox896", "nast_rez11"},
+        {"CheckBox902", "nast_bl_po_odc"},  {"CheckBox910", "nast_rez23"},
+        {"chbBiezace160", "chbBiezace160"}};
+    for (const auto& [name, caption] : captions)
+        EXPECT_EQ(form.ControlText(name), caption) << name;
+    const std::tuple<int, int, int> places[] = {{11, 106, 5}, {80, 718, 176}, {81, 4, 214}};
+    for (const auto& [number, left, top] : places) {
+        auto* box = static_cast<QWidget*>(form.Control(BiezaceCheckBoxName(number)));
+        EXPECT_EQ(box->pos(), QPoint(left, top)) << number;
+    }
+    const QString about = static_cast<QPlainTextEdit*>(form.Control("Memo1"))->toPlainText();
+    EXPECT_EQ(about.split('\n').value(4), "Kvo.exe ver. ");  // not the program's own file
+    EXPECT_FALSE(form.ControlVisible("tsTEST"));
+    EXPECT_EQ(form.PageControl().count(), 12);
+}
+
+TEST_F(Road, PermissionColumnsFollowThePanelWidth)
+{
+    TForm1& form = Make();
+    auto* panel = static_cast<QWidget*>(form.Control("pnlProgramowanieDzialania"));
+    panel->resize(740, 600);
+    form.pnlProgramowanieDzialaniaResize();
+    const std::pair<int, int> lefts[] = {{801, 5},   {821, 110}, {831, 215}, {841, 320},
+                                         {861, 425}, {881, 530}, {891, 635}, {910, 635}};
+    for (const auto& [number, left] : lefts) {
+        auto* box = static_cast<QWidget*>(form.Control("CheckBox" + std::to_string(number)));
+        EXPECT_EQ(box->x(), left) << number;
+        EXPECT_EQ(box->width(), 100);
+    }
+    panel->resize(2000, 600);
+    form.pnlProgramowanieDzialaniaResize();
+    EXPECT_EQ(static_cast<QWidget*>(form.Control("CheckBox801"))->width(), 145);
+}
