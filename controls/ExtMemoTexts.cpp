@@ -1,10 +1,11 @@
 #include "controls/ExtMemoTexts.h"
 
 #include "device/VersionListUnit.h"
-
-#include <QtGlobal>
+#include "XmlLight/LangUnit.h"
 
 namespace {
+
+constexpr const char* kGroup = "TExtMemo";
 
 struct Text {
     const char* key;
@@ -27,12 +28,16 @@ constexpr Text kTexts[] = {
 void InitExtMemo()
 {
     AddVersionInfo("$Id: ExtMemo.cpp 1.0 $");
+    TXLangGroup* group = LangCfg().AddGroup(kGroup);
+    for (const Text& t : kTexts)
+        group->AddItem(t.key, t.text);
 }
 
 QString ExtMemoText(const char* key)
 {
-    for (const Text& t : kTexts)
-        if (qstricmp(t.key, key) == 0)
-            return QString::fromUtf8(t.text);
-    return QStringLiteral("!!Not found in dictionary:TExtMemo\\") + QString::fromUtf8(key);
+    // The group is looked up each time, so a dictionary made anew never leaves a stale group.
+    if (const TXLangGroup* group = LangCfg().FindObject<TXLangGroup>(kGroup))
+        return QString::fromStdString(group->Translate(key));
+    return QStringLiteral("!!Not found in dictionary:") + QLatin1String(kGroup) +
+           QLatin1Char('\\') + QString::fromUtf8(key);
 }

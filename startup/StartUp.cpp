@@ -3,6 +3,7 @@
 #include "device/DeviceUnits.h"
 #include "device/VersionListUnit.h"
 #include "XmlLight/LangUnit.h"
+#include "controls/ExtMemoTexts.h"
 #include "XmlLight/XmlLight2Unit.h"
 
 void StartUp()
@@ -17,4 +18,5 @@ void StartUp()
     InitDeviceUnits();
     InitXmlClasses();
     InitLangUnit();
+    InitExtMemo();
 }

@@ -2,7 +2,9 @@
 
 #include "controls/ExtMemo.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -296,4 +298,29 @@ TEST_F(ExtMemoTest, PipeTextReachesTheWindowAndShutdownIsPrompt)
     const auto start = std::chrono::steady_clock::now();
     hidden.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+}
+
+TEST_F(ExtMemoTest, ButtonsAndMenuTakeTheirTextsFromTheDictionary)
+{
+    ASSERT_EQ(memo->Buttons().size(), 3u);
+    const char* const captions[] = {"X", "C", "L"};
+    const char* const hints[] = {"Ukryj", "CLEAR", "Zapisuj komunikaty do pliku Log"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(memo->Buttons()[i]->text(), captions[i]);
+        EXPECT_EQ(memo->Buttons()[i]->toolTip(), hints[i]);
+        EXPECT_EQ(memo->Buttons()[i]->geometry(), QRect(3, 4 + 20 * i, 18, 18));
+    }
+    const QList<QAction*> actions = memo->PopupMenu()->actions();
+    ASSERT_EQ(actions.size(), 4);
+    const char* const items[] = {"Kopiuj", "Zaznacz wszystko", "CLEAR", "Czcionki"};
+    const char* const keys[] = {"Ctrl+C", "Ctrl+A", "Ctrl+X", "Ctrl+F"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(actions[i]->text(), items[i]);
+        EXPECT_EQ(actions[i]->shortcut().toString(), keys[i]);
+    }
+    memo->AddLine("one");
+    actions[2]->trigger(); // clears the list
+    EXPECT_EQ(memo->LineCount(), 0);
+    memo->Buttons()[0]->click();
+    EXPECT_TRUE(memo->isHidden());
 }
