@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A child process, ended by SIGTERM when it goes out of scope.
+class Child {
+public:
+    Child(const std::string& program, const std::vector<std::string>& env, int stdoutFd = -1)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (stdoutFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+        std::vector<std::string> environment = env;
+        for (char** e = environ; *e; ++e)
+            environment.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string path = program;
+        char* argv[] = {path.data(), nullptr};
+        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+    }
+    pid_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(ProgramEndToEnd, ConnectsToTheSimulatorOnItsPty)
+{
+    const fs::path root = fs::temp_directory_path() / ("kvo_e2e_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "config" / "kvo");
+    fs::copy_file(KVO_PROGRAM, root / "bin" / "kvo");
+    std::ofstream(root / "bin" / "KVO001.txt", std::ios::binary)
+        << "KVO 001\r\n\r\nKomentarz:\r\nproba\r\n-----\r\n";
+
+    int pipeFds[2];
+    ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+    Child sim(KVO_SIM_PROGRAM, {}, pipeFds[1]);
+    close(pipeFds[1]);
+    ASSERT_GT(sim.Pid(), 0);
+    FILE* simOut = fdopen(pipeFds[0], "r");
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, simOut), nullptr);
+    std::string pty(line);
+    while (!pty.empty() && (pty.back() == '\n' || pty.back() == '\r'))
+        pty.pop_back();
+    ASSERT_EQ(pty.rfind("/dev/", 0), 0u) << pty;
+    std::ofstream(root / "config" / "kvo" / "Kvo.ini") << "[COM]\nPORT=" << pty << "\n";
+
+    const fs::path log = root / "bin" / "kvo.log";
+    {
+        Child kvo((root / "bin" / "kvo").string(),
+                  {"XDG_CONFIG_HOME=" + (root / "config").string(), "QT_QPA_PLATFORM=offscreen"});
+        ASSERT_GT(kvo.Pid(), 0);
+        // The log reaches the disk at the latest on the message window's 5 s flush.
+        for (int i = 0; i < 200 && ReadFile(log).find("Połączono") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string text = ReadFile(log);
+    EXPECT_NE(text.find("Łączenie z KVO"), std::string::npos) << text;
+    EXPECT_NE(text.find("Połączono"), std::string::npos) << text;
+    EXPECT_NE(text.find("odczytano nastawy z pliku: " + (root / "bin" / "KVO001.txt").string()),
+              std::string::npos);
+    fclose(simOut);
+    fs::remove_all(root);
+}
