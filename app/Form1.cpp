@@ -302,9 +302,7 @@ void TForm1::ParseCommandLine()
 
 void TForm1::ShowTab(const char* name, bool visible)
 {
-    const int index = pageControl_->indexOf(static_cast<QWidget*>(Control(name)));
-    if (index >= 0)
-        pageControl_->setTabVisible(index, visible);
+    SetControlVisible(name, visible);
 }
 
 bool TForm1::TabShown(const char* name) const

@@ -130,9 +130,12 @@ void TForm1::SetControlVisible(std::string_view name, bool visible)
     if (!widget)
         return;
     const int tab = pageControl_->indexOf(widget);
-    if (tab >= 0)
+    if (tab >= 0) {
+        // A hidden active tab gives way to the first tab, not to its neighbour.
+        if (!visible && tab == pageControl_->currentIndex() && tab != 0)
+            pageControl_->setCurrentIndex(0);
         pageControl_->setTabVisible(tab, visible);
-    else
+    } else
         widget->setVisible(visible);
 }
 

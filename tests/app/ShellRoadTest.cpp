@@ -1,5 +1,6 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "app/KvoRoutines.h"
 #include "platform/IniFile.h"
@@ -195,4 +196,37 @@ TEST_F(Road, PermissionColumnsFollowThePanelWidth)
     panel->resize(2000, 600);
     form.pnlProgramowanieDzialaniaResize();
     EXPECT_EQ(static_cast<QWidget*>(form.Control("CheckBox801"))->width(), 145);
+}
+
+TEST_F(Road, TestModeSwitchAndCloseDuringATest)
+{
+    WriteSettings("KVO001.txt", "Komentarz:\r\n-----\r\ntest WE-WY:\r\n");
+    TForm1& form = Show();
+    EXPECT_TRUE(Kvo().SectionsInFile[secTest]);
+    EXPECT_TRUE(form.ControlVisible("tsTEST"));
+    form.SetTestMode(1);
+    EXPECT_EQ(form.TestMode(), 1);
+    EXPECT_TRUE(form.ControlChecked("btnTEST1"));
+    EXPECT_FALSE(form.ControlChecked("btnTEST2"));
+    EXPECT_EQ(LogCount("Polecenie: POBUDZENIE WYJŚĆ"), 1);
+    auto* testTimer = form.findChild<QTimer*>("TestTimer");
+    ASSERT_NE(testTimer, nullptr);
+    EXPECT_TRUE(testTimer->isActive());
+    form.SetTestMode(1);  // the same mode does nothing
+    EXPECT_EQ(LogCount("Polecenie: POBUDZENIE WYJŚĆ"), 1);
+
+    EXPECT_FALSE(form.close());  // held back: the stop goes first
+    EXPECT_EQ(form.TestMode(), 3);
+    EXPECT_TRUE(form.ControlChecked("btnTestStop"));
+    EXPECT_EQ(LogCount("Polecenie: KONIEC TESTU"), 1);
+
+    form.SetTestMode(0);
+    EXPECT_FALSE(testTimer->isActive());
+    SelectTab("tsTEST");
+    ASSERT_TRUE(std::string(form.windowTitle().toStdString()).find("KVO001") != std::string::npos);
+    WriteSettings("KVO002.txt", "Komentarz:\r\n");
+    dialogs.ExpectOpen((root / "program" / "KVO002.txt").string());
+    form.miNastawyOpenClick();
+    EXPECT_FALSE(form.ControlVisible("tsTEST"));
+    EXPECT_EQ(form.PageControl().currentIndex(), 0);
 }
