@@ -186,6 +186,7 @@ QWidget* TForm1::BuildKvoTab()
     commentLayout->addWidget(memo);
     comment->setVisible(false);
     right->addWidget(comment, 1);
+    right->addStretch(0);
     layout->addLayout(right, 1);
     return page;
 }
@@ -335,8 +336,10 @@ QWidget* TForm1::BuildZdarzeniaTab()
         const int column = (i - 1) / 40;
         const int row = (i - 1) % 40;
         grid->addWidget(box, row, column * 2);
-        grid->addWidget(label, row, column * 2 + 1);
+        grid->addWidget(label, row, column * 2 + 1, Qt::AlignLeft);
     }
+    for (int column = 0; column < 4; ++column)
+        grid->setColumnStretch(column * 2 + 1, 1);
     scroll->setWidget(states);
     stackLayout->addWidget(scroll, 0, 0);
     auto* report = Make<QListWidget>("lboxZdarzenia", stack);
@@ -455,7 +458,16 @@ QWidget* TForm1::BuildBiezaceTab()
 
 QWidget* TForm1::BuildSterowanieTab()
 {
+    auto* tab = new QWidget;
+    auto* tabLayout = new QVBoxLayout(tab);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(tab);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    tabLayout->addWidget(scroll);
     auto* page = new QWidget;
+    page->setMinimumHeight(520);
+    scroll->setWidget(page);
     auto* layout = new QGridLayout(page);
     auto button = [this](QWidget* parent, const std::string& name, const char* caption) {
         auto* b = Make<QPushButton>(name.c_str(), parent);
@@ -502,6 +514,7 @@ QWidget* TForm1::BuildSterowanieTab()
         return group;
     };
     breakerLayout->addWidget(impulseGroup(breakers, "rgRodzajImpulsu"), 12, 0, 1, 2);
+    breakerLayout->setRowStretch(13, 1);
 
     auto* generators = Make<QGroupBox>("pnlAgregaty", page);
     auto* generatorLayout = new QVBoxLayout(generators);
@@ -519,7 +532,8 @@ QWidget* TForm1::BuildSterowanieTab()
     layout->addWidget(ppz, 0, 1);
     layout->addWidget(breakers, 0, 2);
     layout->addWidget(generators, 0, 3);
-    return page;
+    layout->setColumnStretch(2, 1);
+    return tab;
 }
 
 QWidget* TForm1::BuildHaslaTab()
@@ -544,6 +558,7 @@ QWidget* TForm1::BuildHaslaTab()
     auto* showPass = Make<THBCheckBox>("chbPasswdVisible", login);
     showPass->SetCaption(QString::fromUtf8("Pokaż znaki"));
     showPass->SetChecked(true);
+    showPass->setMinimumSize(120, 17);
     auto* logIn = Make<QPushButton>("btnLogIn", login);
     logIn->setText(QString::fromUtf8("Zaloguj się"));
     auto* logOut = Make<QPushButton>("btnLogOut", login);
@@ -570,6 +585,7 @@ QWidget* TForm1::BuildHaslaTab()
     auto* showPwd = Make<THBCheckBox>("chbChangepwd_showpasswd", change);
     showPwd->SetCaption(QString::fromUtf8("Pokaż znaki"));
     showPwd->SetChecked(true);
+    showPwd->setMinimumSize(120, 17);
     auto* apply = Make<QPushButton>("btnChangePwd", change);
     apply->setText("Zastosuj");
     changeLayout->addWidget(new QLabel(QString::fromUtf8("Zmień hasło"), change), 0, 0);
