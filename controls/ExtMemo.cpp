@@ -412,8 +412,7 @@ void TExtMemo::LogFailed(const std::string& reason)
     if (destroying_)
         return;
     unfinishedLine_ = false;
-    AddColoredLine(3, QStringLiteral("*** Błąd pliku Log ") + logFileName_ + QStringLiteral(": ") +
-                          QString::fromStdString(reason));
+    AddColoredLine(3, QStringLiteral("*** Błąd pliku Log: ") + QString::fromStdString(reason));
 }
 
 void TExtMemo::FlushTimer()

@@ -1,52 +1,36 @@
 #include "controls/LogWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 bool TLogWriter::Open(const std::string& path)
 {
     Abandon();
     error_.clear();
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return Fail("open");
-    fd_.Reset(fd);
-    return true;
-}
-
-bool TLogWriter::Fail(const char* what)
-{
-    error_ = std::string(what) + ": " + std::strerror(errno);
-    return false;
-}
-
-bool TLogWriter::WriteAll(const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd_.Get(), data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return Fail("write");
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    const auto mode = exists ? platform::FileMode::ReadWrite : platform::FileMode::Create;
+    if (!file_.Open(path, mode, &error_))
+        return false;
+    if (file_.Seek(0, platform::SeekOrigin::End) < 0) {
+        Fail();
+        file_.Close();
+        return false;
     }
     return true;
+}
+
+bool TLogWriter::Fail()
+{
+    error_ = file_.LastError();
+    return false;
 }
 
 bool TLogWriter::Write(std::string_view text)
 {
     if (!IsOpen()) {
-        errno = EBADF;
-        return Fail("write");
+        error_ = "the log is not open";
+        return false;
     }
     buffer_.append(text);
     if (buffer_.size() < kBufferSize)
@@ -56,33 +40,32 @@ bool TLogWriter::Write(std::string_view text)
 
 bool TLogWriter::Flush()
 {
-    if (!IsOpen())
+    if (!IsOpen() || buffer_.empty())
         return true;
     std::string pending;
     pending.swap(buffer_);
-    return WriteAll(pending.data(), pending.size());
+    return file_.Write(pending) || Fail();
 }
 
 std::int64_t TLogWriter::StoredSize()
 {
-    struct stat st{};
-    if (!IsOpen() || ::fstat(fd_.Get(), &st) != 0) {
-        Fail("fstat");
-        return -1;
-    }
-    return static_cast<std::int64_t>(st.st_size);
+    const std::int64_t size = file_.Size();
+    if (size < 0)
+        error_ = "the size of the log cannot be read";
+    return size;
 }
 
 bool TLogWriter::Close()
 {
-    const bool ok = Flush();
-    fd_.Reset();
+    const bool flushed = Flush();
     buffer_.clear();
-    return ok;
+    if (!file_.Close(&error_))
+        return false;
+    return flushed;
 }
 
 void TLogWriter::Abandon()
 {
-    fd_.Reset();
+    file_.Close();
     buffer_.clear();
 }

@@ -263,7 +263,8 @@ TEST_F(ExtMemoTest, WriteErrorClosesTheLogWithOneRedLine)
     EXPECT_FALSE(memo->LogOpen());
     EXPECT_FALSE(memo->isHidden());
     const LineLook last = Look(*memo, memo->LineCount() - 1);
-    EXPECT_TRUE(last.text.startsWith("*** Błąd pliku Log /dev/full")) << last.text.toStdString();
+    EXPECT_TRUE(last.text.startsWith("*** Błąd pliku Log: ")) << last.text.toStdString();
+    EXPECT_TRUE(last.text.contains("/dev/full")) << last.text.toStdString();
     EXPECT_EQ(last.color, clRed);
     const int lines = memo->LineCount();
     memo->AddLine("after");
