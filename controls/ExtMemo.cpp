@@ -122,9 +122,13 @@ TExtMemo::TExtMemo(QWidget* parent) : QFrame(parent)
     connect(flushTimer_, &QTimer::timeout, this, &TExtMemo::FlushTimer);
     flushTimer_->start();
 
-    rider_ = std::make_unique<TPipeRider>(ring_, shown_, [this] {
-        QMetaObject::invokeMethod(this, [this] { PipeData(); }, Qt::QueuedConnection);
-    });
+    try {
+        rider_ = std::make_unique<TPipeRider>(ring_, shown_, [this] {
+            QMetaObject::invokeMethod(this, [this] { PipeData(); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        rider_.reset(); // the window works without its pipe
+    }
 }
 
 TExtMemo::~TExtMemo()
@@ -165,7 +169,7 @@ void TExtMemo::SetFlat(bool value)
         button->setAutoRaise(value);
 }
 
-int TExtMemo::PipeWriteFd() const { return rider_->WriteFd(); }
+int TExtMemo::PipeWriteFd() const { return rider_ ? rider_->WriteFd() : -1; }
 
 QString TExtMemo::Line(int index) const
 {
@@ -185,13 +189,14 @@ void TExtMemo::setVisible(bool visible)
     const bool changing = visible == isHidden();
     QFrame::setVisible(visible);
     if (changing)
-        QMetaObject::invokeMethod(this, [this] { VisChange(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, visible] { VisChange(visible); }, Qt::QueuedConnection);
 }
 
-void TExtMemo::VisChange()
+void TExtMemo::VisChange(bool visible)
 {
     if (onVisChange_)
-        onVisChange_(this, !isHidden());
+        onVisChange_(this, visible);
     const QSignalBlocker block(logButton_);
     logButton_->setChecked(logging_);
 }
@@ -423,7 +428,8 @@ void TExtMemo::FlushTimer()
 
 void TExtMemo::PipeData()
 {
-    rider_->DrainStarted();
+    if (rider_)
+        rider_->DrainStarted();
     try {
         char piece[kDrainPiece];
         for (;;) {

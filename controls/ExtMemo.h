@@ -64,7 +64,7 @@ public:
     // The name of backup generation i; 0 is the log itself.
     QString BackupName(int i) const;
     bool LogOpen() const { return logOpen_; }
-    // The write end of the window's pipe.
+    // The write end of the window's pipe; -1 when the pipe could not be made.
     int PipeWriteFd() const;
     bool WasShown() const { return shown_.load(); }
 
@@ -100,7 +100,8 @@ private:
     // An I/O error of the log: it is closed and one red line says why.
     void LogFailed(const std::string& reason);
     QString Stamp() const;
-    void VisChange();
+    // Runs after a change of visibility, with the value it changed to.
+    void VisChange(bool visible);
     void FontsClick();
 
     QWidget* buttonPanel_ = nullptr;

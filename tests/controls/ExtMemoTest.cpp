@@ -322,6 +322,14 @@ TEST_F(ExtMemoTest, ButtonsAndMenuTakeTheirTextsFromTheDictionary)
     memo->AddLine("one");
     actions[2]->trigger(); // clears the list
     EXPECT_EQ(memo->LineCount(), 0);
+    QApplication::processEvents();
+    std::vector<bool> seen;
+    memo->SetOnVisChange([&](TExtMemo*, bool visible) { seen.push_back(visible); });
     memo->Buttons()[0]->click();
     EXPECT_TRUE(memo->isHidden());
+    memo->SetAutoShow(true);
+    memo->AddLine("shows the window");
+    EXPECT_FALSE(memo->isHidden());
+    QApplication::processEvents();
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
