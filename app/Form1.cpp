@@ -185,7 +185,14 @@ TForm1::TForm1(IDialogService& dialogs, TForm1Options options, QWidget* parent)
 
 TForm1::~TForm1()
 {
+    // The child widgets outlive this class's members: nothing of theirs may call back.
     timer1_->stop();
+    testTimer_->stop();
+    for (QObject* control : std::as_const(controls_)) {
+        control->removeEventFilter(this);
+        QObject::disconnect(control, nullptr, this, nullptr);
+    }
+    memo_->SetOnVisChange(nullptr);
     kvo_.reset();
 }
 

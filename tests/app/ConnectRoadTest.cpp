@@ -262,3 +262,19 @@ TEST_F(Road, StartUpWithoutAPortShowsTheFailure)
     EXPECT_EQ(form.StatusText(0), "Brak połączenia");
     EXPECT_FALSE(form.Timer1().isActive());
 }
+
+TEST_F(Road, ReadsThePasswordWords)
+{
+    WriteSettings("KVO001.txt", VersionSettingsFile(3));
+    Show();
+    sim.Set(879, 4321);
+    sim.Set(880, 17);
+    EXPECT_TRUE(Kvo().ReadPasswords());
+    EXPECT_TRUE(Kvo().PasswordsRead);
+    EXPECT_EQ(Kvo().GetAdminPassword(), 4321);
+    EXPECT_EQ(Kvo().GetOperatorPassword(), 17);
+    sim.AddFault({3, 879, SimFault::Exception});
+    EXPECT_FALSE(Kvo().ReadPasswords());
+    EXPECT_FALSE(Kvo().PasswordsRead);
+    EXPECT_EQ(Kvo().GetAdminPassword(), 4321);
+}
