@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <functional>
@@ -236,4 +237,39 @@ TEST(HBComboBoxes, InnerHintInAnEmptyText)
         combo->setEditText("x");
         EXPECT_FALSE(HasColor(Grab(*combo), 0xBAC4C9, inside));
     }
+}
+
+TEST(HBComboBoxes, TabAndMouseThroughARealWindowCommitOnce)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* flat = new THBFlatComboBox;
+    auto* ex = new THBComboBoxEx;
+    auto* last = new QLineEdit;
+    for (QWidget* w : {static_cast<QWidget*>(flat), static_cast<QWidget*>(ex),
+                       static_cast<QWidget*>(last)})
+        layout->addWidget(w);
+    flat->addItems({"a", "b"});
+    ex->addItems({"a", "b"});
+    int flatFired = 0, exFired = 0;
+    flat->SetOnNewVal([&](THBFlatComboBox*) { ++flatFired; });
+    ex->SetOnNewVal([&](THBComboBoxEx*) { ++exFired; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    flat->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), "z");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ex);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(flatFired, 1);
+    EXPECT_EQ(exFired, 1);
+
+    QTest::mouseClick(flat->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), "m");
+    QTest::mouseClick(last, Qt::LeftButton);
+    EXPECT_EQ(flatFired, 2);
+    EXPECT_EQ(flat->currentText(), "azm");
 }
