@@ -4,6 +4,7 @@
 #include "controls/HBComboBoxEx.h"
 #include "controls/HBEdit.h"
 #include "controls/HBFlatComboBox.h"
+#include "controls/RadioGroup.h"
 #include "platform/SerialPortList.h"
 
 #include <QAbstractItemView>
@@ -13,7 +14,6 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTreeView>
 
 #include <dirent.h>
@@ -126,9 +126,9 @@ void SetEditable(QWidget* w, bool editable, TColor c)
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
         memo->setReadOnly(!editable);
         SetBase(memo, c);
-    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
-        rich->setReadOnly(!editable);
-        SetBase(rich, c);
+    } else if (auto* radio = qobject_cast<TRadioGroup*>(w)) {
+        SetWindow(radio, c);
+        radio->setEnabled(editable);
     } else if (auto* xp = qobject_cast<TUxXPCustomCheckControl*>(w)) {
         xp->SetColor(c);
         xp->setEnabled(editable);

@@ -4,6 +4,7 @@
 #include "controls/HBComboBoxEx.h"
 #include "controls/HBEdit.h"
 #include "controls/HBFlatComboBox.h"
+#include "controls/RadioGroup.h"
 #include "controls/ToolsHB.h"
 #include "platform/SerialPortList.h"
 
@@ -107,6 +108,7 @@ TEST(ToolsHB, SetPanelEditableTreatsEachKind)
     auto* xp = new THBCheckBox(&panel);
     auto* view = new QTreeWidget(&panel);
     auto* flat = new THBFlatComboBox(&panel);
+    auto* radio = new TRadioGroup(&panel);
     auto* group = new QGroupBox(&panel);
     auto* inner = new QLineEdit(group);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -134,6 +136,8 @@ TEST(ToolsHB, SetPanelEditableTreatsEachKind)
     EXPECT_NE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_TRUE(flat->ReadOnly());
     EXPECT_EQ(flat->Color(), flat->StateColors().ReadOnlyColor);
+    EXPECT_FALSE(radio->isEnabled());
+    EXPECT_EQ(FromQColor(radio->palette().color(QPalette::Window)), grey);
     EXPECT_FALSE(inner->isReadOnly()); // grandchildren are not visited
     EXPECT_TRUE(group->isEnabled());
 
@@ -149,4 +153,5 @@ TEST(ToolsHB, SetPanelEditableTreatsEachKind)
     EXPECT_TRUE(ex->isEnabled());
     EXPECT_TRUE(xp->isEnabled());
     EXPECT_FALSE(flat->ReadOnly());
+    EXPECT_TRUE(radio->isEnabled());
 }
