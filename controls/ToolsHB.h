@@ -50,7 +50,10 @@ void ListFiles(const std::string& dir, const std::string& mask, std::vector<std:
 bool ListSerialPorts(std::vector<std::string>& list);
 
 // Makes the direct children of container editable or read-only, each by its kind; children of
-// other kinds and grandchildren are left alone.
+// other kinds and grandchildren are left alone. The kinds, the first that matches deciding:
+// THBEdit, QLineEdit, THBFlatComboBox, THBComboBoxEx, QComboBox, QListView (list box), QCheckBox,
+// QPushButton, QPlainTextEdit (memo), TRadioGroup, TUxXPCheckbox (and THBCheckBox), QTreeView
+// (list view, always left enabled and editable).
 void SetControlsEditable(QWidget* container, bool editable, const TEditColors& colors);
 void SetPanelEditable(QWidget* container, bool editable);
 
