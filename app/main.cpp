@@ -6,7 +6,6 @@
 
 #include "app/KvoApplication.h"
 #include "app/QtDialogService.h"
-#include "app/nastawy.h"
 #include "platform/SysInfo.h"
 #include "startup/StartUp.h"
 
@@ -15,7 +14,6 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName("KVO");
     StartUp();
-    InitNastawyUnit();
 
     TForm1Options options;
     options.configDir = ConfigDir();

@@ -5,6 +5,7 @@
 #include "XmlLight/LangUnit.h"
 #include "controls/ExtMemoTexts.h"
 #include "XmlLight/XmlLight2Unit.h"
+#include "app/nastawy.h"
 
 void StartUp()
 {
@@ -19,4 +20,5 @@ void StartUp()
     InitXmlClasses();
     InitLangUnit();
     InitExtMemo();
+    InitNastawyUnit();
 }

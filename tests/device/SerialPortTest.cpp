@@ -209,7 +209,8 @@ TEST(SerialPort, ClosedPortFailsEveryCall)
 
 class FakeSysfs : public testing::Test {
 protected:
-    fs::path root = fs::path(testing::TempDir()) / "sysfs-test";
+    // One folder per process: CTest runs the cases of this fixture in parallel.
+    fs::path root = fs::path(testing::TempDir()) / ("sysfs-test-" + std::to_string(::getpid()));
 
     void SetUp() override { fs::remove_all(root); }
     void TearDown() override
