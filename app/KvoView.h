@@ -44,6 +44,8 @@ public:
     virtual void SetPollTimer(bool enabled) = 0;
     virtual void UpdateViewForDeviceType() = 0;
     virtual void SetOpenDialogFileName(const std::string& fileName) = 0;
+    // The file name that the save dialog proposes next.
+    virtual void SetSaveDialogFileName(const std::string&) {}
 
     // Copies the PC-port controls into the master; Err on failure.
     virtual bool ApplyPcPortSettings(std::string& err) = 0;

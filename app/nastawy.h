@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class IKvoView;
+namespace platform { class Stream; }
 
 // Port 2 values as the controller holds them: bit-rate code, parity code, device address.
 struct TComPortConf {
@@ -135,8 +137,22 @@ public:
     void ShowTimes();
     void ShowProgramBits();
 
+    // The settings file writer and the collectors of the tabs.
+    bool SaveToFile(const std::string& fileName, std::string& err);
+    bool WriteSettingsSection(platform::Stream& out);
+    bool WritePermissionsSection(platform::Stream& out);
+    bool WritePermissionLine(const std::string& checkBox, platform::Stream& out, int number);
+    bool WriteEventsSection(platform::Stream& out);
+    bool WritePortsSection(platform::Stream& out);
+    bool CollectFromForm(std::string& err);
+    bool TimesFromGrid(std::string& err);
+    bool PermissionsFromCheckBoxes(std::string& err);
+    bool GetPort2Settings(std::string& err);
+
 protected:
     virtual void VersionChanged(std::uint8_t oldVersion, std::uint8_t newVersion);
+    // The temporary file of a save, created or emptied; null with the reason in err.
+    virtual std::unique_ptr<platform::Stream> CreateSaveFile(const std::string& path, std::string& err);
 
 private:
     void InitLogin();

@@ -72,6 +72,7 @@ public:
     void SetPollTimer(bool enabled) override { pollTimer = enabled; }
     void UpdateViewForDeviceType() override { ++viewUpdates; }
     void SetOpenDialogFileName(const std::string&) override {}
+    void SetSaveDialogFileName(const std::string& name) override { saveDialogFileName = name; }
     bool ApplyPcPortSettings(std::string&) override { return true; }
     bool FindSettingsFile(int, std::string&, std::string&) override { return false; }
     IDialogService& Dialogs() override { return dialogs; }
@@ -89,6 +90,7 @@ public:
     std::array<std::array<std::string, 3>, 21> grid{};
     std::array<std::string, 4> status{};
     std::string caption;
+    std::string saveDialogFileName;
     std::vector<std::string> log;
     int showComment = 0;
     int clearEventList = 0;

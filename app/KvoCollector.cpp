@@ -1,0 +1,117 @@
+// Collecting the settings tabs back into the model: the comment, the operating times, the
+// permission bits and the port 2 values.
+#include <cstdint>
+#include <string>
+
+#include "app/KvoRoutines.h"
+#include "app/KvoView.h"
+#include "app/nastawy.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+// Lines of the comment memo: breaks are CR LF, CR or LF; an empty memo has no lines.
+std::vector<std::string> MemoLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    if (text.empty())
+        return lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(std::move(line));
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+        }
+    }
+    lines.push_back(std::move(line));
+    return lines;
+}
+
+// Value / 10 rounded to the nearest integer, a tie to the even one.
+std::int64_t TenthHalfEven(std::int64_t value)
+{
+    std::int64_t quotient = value / 10;
+    const std::int64_t remainder = value % 10;
+    const bool odd = quotient % 2 != 0;
+    if (remainder > 5 || (remainder == 5 && odd))
+        ++quotient;
+    else if (remainder < -5 || (remainder == -5 && odd))
+        --quotient;
+    return quotient;
+}
+
+}  // namespace
+
+bool TKvo::CollectFromForm(std::string& err)
+{
+    bool ok = true;
+    View.SetStatusText(1, "");
+    Comment = MemoLines(View.ControlText("memoComment"));
+    if (SectionsInFile[secNastawy])
+        ok = TimesFromGrid(err);
+    if (SectionsInFile[secZezwolenia] && ok)
+        ok = PermissionsFromCheckBoxes(err);
+    if (SectionsInFile[secPorty] && ok)
+        ok = GetPort2Settings(err);
+    return ok;
+}
+
+bool TKvo::TimesFromGrid(std::string& err)
+{
+    for (int row = 1; row <= 20; ++row) {
+        const std::string text = platform::Trim(View.GridCell(1, row));
+        int value = 0;
+        std::string problem;
+        std::int64_t reg = 0;
+        if (!platform::TryStrToInt(text, value)) {
+            problem = "'" + text + "' nie jest poprawną liczbą całkowitą";
+        } else {
+            // Rows 6 and 8 hold the register itself, the others ten times it.
+            reg = row == 6 || row == 8 ? value : TenthHalfEven(value);
+            if (reg < 0 || reg > 0xFFFF)
+                problem = "wartość rejestru " + std::to_string(reg) + " poza zakresem <0..65535>";
+        }
+        if (!problem.empty()) {
+            err = "Błędna nastawa w zakładce \"Czasy działania\"; nastawa nr " + std::to_string(row) +
+                  ": " + text + " (" + problem + ")";
+            View.SetStatusText(1, err);
+            return false;
+        }
+        SettingsImage[99 + row] = static_cast<std::uint16_t>(reg);
+    }
+    return true;
+}
+
+bool TKvo::PermissionsFromCheckBoxes(std::string&)
+{
+    for (int i = 0; i < 7; ++i)
+        SettingsImage[i] = 0;
+    for (int n = 0; n < 110; ++n)
+        if (View.ControlChecked("CheckBox" + std::to_string(801 + n)))
+            SettingsImage[n / 16] = static_cast<std::uint16_t>(SettingsImage[n / 16] | (1u << (n % 16)));
+    return true;
+}
+
+bool TKvo::GetPort2Settings(std::string& err)
+{
+    UpdateFeatures();
+    if (Features[9] && !StrToBaudCode(View.ControlText("Port2_bps"), Port2BaudCode)) {
+        err = "Konfiguracja portu szeregowego 2, ustaw paramertr: Bity na sekundę";
+        return false;
+    }
+    if (Features[10] && !StrToParityCode(View.ControlText("Port2_par"), Port2ParityCode)) {
+        err = "Konfiguracja portu szeregowego 2, ustaw paramertr: Parzystość";
+        return false;
+    }
+    std::string rangeErr;
+    if (Features[11] && !StrToDeviceAddr(View.ControlText("Port2_adr"), Port2Address, rangeErr)) {
+        err = "Konfiguracja portu szeregowego " + rangeErr;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,233 @@
+// The settings text file writer of TKvo: code page 1250, CR LF, fields counted in characters.
+#include <exception>
+#include <string>
+
+#include "app/DialogService.h"
+#include "app/KvoNameTables.h"
+#include "app/KvoRoutines.h"
+#include "app/KvoView.h"
+#include "app/nastawy.h"
+#include "platform/Cp1250.h"
+#include "platform/Stream.h"
+#include "platform/Utf8.h"
+
+using platform::PadLeft;
+
+namespace {
+
+const std::string kRule52(52, '-');
+const std::string kRule121(121, '-');
+const std::string kRulePermissions = "0 " + std::string(55, '-');
+const std::string kRuleEvents = "0" + std::string(8, ' ') + std::string(52, '-');
+
+// One line in code page 1250 with its CR LF; False when the stream refused any of it.
+bool PutLine(platform::Stream& out, const std::string& line)
+{
+    return out.Write(platform::Utf8ToCp1250(line) + "\r\n");
+}
+
+// The file name with its extension replaced by ".~txt" (appended when it has none).
+std::string TempFileName(const std::string& fileName)
+{
+    const std::size_t slash = fileName.find_last_of('/');
+    const std::size_t dot = fileName.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        return fileName.substr(0, dot) + ".~txt";
+    return fileName + ".~txt";
+}
+
+// The system's reason without the path that the stream puts before it.
+std::string Reason(const std::string& text, const std::string& path)
+{
+    if (text.empty())
+        return "błąd zapisu";
+    const std::string prefix = path + ": ";
+    return text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text;
+}
+
+std::string LastError(const platform::Stream& out)
+{
+    const auto* file = dynamic_cast<const platform::FileStream*>(&out);
+    return file ? file->LastError() : std::string();
+}
+
+bool FinishFile(platform::Stream& out, std::string& err)
+{
+    // A file stream must reach the disk and close cleanly; other streams have nothing to do.
+    if (auto* file = dynamic_cast<platform::FileStream*>(&out))
+        return file->Sync(&err) && file->Close(&err);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<platform::Stream> TKvo::CreateSaveFile(const std::string& path, std::string& err)
+{
+    auto file = std::make_unique<platform::FileStream>();
+    if (!file->Open(path, platform::FileMode::Create, &err))
+        return nullptr;
+    return file;
+}
+
+bool TKvo::SaveToFile(const std::string& fileName, std::string& err)
+{
+    err.clear();
+    View.SetSaveDialogFileName(fileName);
+    FileName = fileName;
+    const std::string tempName = TempFileName(fileName);
+    auto addError = [&err](const std::string& text) {
+        err = err.empty() ? text : err + "\r\n" + text;
+    };
+
+    bool ok = CollectFromForm(err);
+    std::unique_ptr<platform::Stream> out;
+    if (ok) {
+        std::string reason;
+        out = CreateSaveFile(tempName, reason);
+        ok = out != nullptr && PutLine(*out, "KVO " + FormatDeviceNumber(SerialNumber)) &&
+             PutLine(*out, "") && PutLine(*out, kRule52);
+        if (!ok) {
+            if (out)
+                reason = LastError(*out);
+            err = "Nieudana próba zapisu do pliku " + tempName + " (" + Reason(reason, tempName) + ")";
+            View.Log(err);
+            out.reset();
+        }
+    }
+
+    if (out) {
+        ok = PutLine(*out, "Komentarz:");
+        for (std::size_t i = 0; ok && i < Comment.size(); ++i) {
+            std::string line = Comment[i];
+            // A line ending in ':' would read back as a section header.
+            if (!line.empty() && line.back() == ':')
+                line.back() = ';';
+            ok = PutLine(*out, line);
+        }
+        ok = ok && PutLine(*out, kRule121);
+
+        if (ok && SectionsInFile[secNastawy]) {
+            ok = WriteSettingsSection(*out);
+            if (!ok)
+                addError("Błąd zapisu nastaw PC");
+        }
+        if (ok && SectionsInFile[secZezwolenia]) {
+            ok = WritePermissionsSection(*out);
+            if (!ok)
+                addError("Błąd zapisu sekcji Zezwolenia/Blokady");
+        }
+        // The events writer logs its own failure.
+        if (ok && SectionsInFile[secZdarzenia])
+            ok = WriteEventsSection(*out);
+        if (ok && SectionsInFile[secPorty]) {
+            ok = WritePortsSection(*out);
+            if (!ok)
+                addError("Błąd zapisu sekcji porty");
+        }
+
+        std::string reason = LastError(*out);
+        if (!ok && !reason.empty())
+            addError(Reason(reason, tempName));
+        if (!FinishFile(*out, reason) && ok) {
+            ok = false;
+            addError("Nieudana próba zapisu do pliku " + tempName + " (" + Reason(reason, tempName) + ")");
+        }
+        out.reset();
+
+        if (ok) {
+            // The target is replaced whole from the finished temporary file, which stays.
+            std::string bytes;
+            ok = platform::ReadWholeFile(tempName, bytes, &reason) &&
+                 platform::WriteFileAtomic(fileName, bytes, &reason);
+            if (!ok)
+                addError("Nieudana próba zapisu do pliku " + fileName + " (" + Reason(reason, fileName) + ")");
+        }
+        if (!ok && !err.empty())
+            View.Log(err);
+    }
+
+    if (ok) {
+        View.SetCaption("KVO [" + fileName + "]");
+    } else {
+        View.SetCaption("KVO [" + fileName + "*]");
+        View.Dialogs().Beep();
+        err = "Błąd zapisu";
+    }
+    return ok;
+}
+
+bool TKvo::WriteSettingsSection(platform::Stream& out)
+{
+    try {
+        bool ok = PutLine(out, "") && PutLine(out, "Nastawy:");
+        for (int row = 0; ok && row <= 20; ++row) {
+            const std::string number = row == 0 ? "" : std::to_string(row);
+            ok = PutLine(out, PadLeft(number, 2) + PadLeft(View.GridCell(0, row), 20) +
+                                  PadLeft(View.GridCell(1, row), 10) + PadLeft(View.GridCell(2, row), 9));
+        }
+        return ok && PutLine(out, kRule52);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TKvo::WritePermissionsSection(platform::Stream& out)
+{
+    try {
+        bool ok = PutLine(out, "Zezwolenia:");
+        for (int number = 801; ok && number <= 910; ++number) {
+            const std::string box = "CheckBox" + std::to_string(number);
+            if (View.ControlEnabled(box))
+                ok = WritePermissionLine(box, out, number);
+        }
+        return ok && PutLine(out, kRulePermissions);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TKvo::WritePermissionLine(const std::string& checkBox, platform::Stream& out, int number)
+{
+    try {
+        return PutLine(out, std::to_string(number) + PadLeft(View.ControlText(checkBox), 20) +
+                                (View.ControlChecked(checkBox) ? "  1" : "  0"));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TKvo::WriteEventsSection(platform::Stream& out)
+{
+    try {
+        const TKvoNameTables& names = KvoNames();
+        bool ok = PutLine(out, "Zdarzenia:");
+        for (int n = 1; ok && n <= TKvoNameTables::StateCount; ++n)
+            ok = PutLine(out, std::to_string(n) + "\t" + names.StateNames[n - 1]);
+        for (int k = 1; ok && k <= TKvoNameTables::CauseCount; ++k)
+            ok = PutLine(out, std::to_string(1000 + k) + std::string(7, ' ') + names.CauseNames[k - 1]);
+        ok = ok && PutLine(out, kRuleEvents);
+        if (!ok)
+            View.Log("Błąd zapisu sekcji Zdarzenia");
+        return ok;
+    } catch (const std::exception& e) {
+        View.Log(e.what());
+        return false;
+    }
+}
+
+bool TKvo::WritePortsSection(platform::Stream& out)
+{
+    if (Version < 2)
+        return true;
+    try {
+        bool ok = PutLine(out, "Porty:");
+        for (const char* port : {"11 Port1_bps", "12 Port1_par", "13 Port1_adr", "21 Port2_bps",
+                                 "22 Port2_par", "23 Port2_adr"}) {
+            const std::string item(port);
+            ok = ok && PutLine(out, item.substr(0, 3) + View.ControlText(item.substr(3)));
+        }
+        return ok && PutLine(out, kRule52);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
