@@ -80,6 +80,8 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err)
     };
 
     bool ok = CollectFromForm(err);
+    if (!ok && !err.empty())
+        View.Log(err);
     std::unique_ptr<platform::Stream> out;
     if (ok) {
         std::string reason;
