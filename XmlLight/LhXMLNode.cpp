@@ -13,12 +13,32 @@ constexpr std::string_view kName = "NAME";
 
 // ---- TAttribList ----------------------------------------------------------------------------
 
+namespace {
+constexpr std::size_t kIndexFrom = 16;
+} // namespace
+
 int TAttribList::IndexOf(std::string_view name) const
 {
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        if (XmlSameText(items_[i].Name, name))
-            return static_cast<int>(i);
-    return -1;
+    if (items_.size() < kIndexFrom) {
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (XmlSameText(items_[i].Name, name))
+                return static_cast<int>(i);
+        return -1;
+    }
+    if (!indexValid_) {
+        index_.clear();
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            index_.emplace(XmlUpperCase(items_[i].Name), i);
+        indexValid_ = true;
+    }
+    const auto it = index_.find(XmlUpperCase(name));
+    return it == index_.end() ? -1 : static_cast<int>(it->second);
+}
+
+void TAttribList::DropIndex()
+{
+    index_.clear();
+    indexValid_ = false;
 }
 
 const TAttribItem* TAttribList::Find(std::string_view name) const
@@ -32,6 +52,8 @@ void TAttribList::Append(std::string name, std::string value)
     if (items_.capacity() == 0)
         items_.reserve(4);
     items_.push_back({std::move(name), std::move(value), 0});
+    if (indexValid_)
+        index_.emplace(XmlUpperCase(items_.back().Name), items_.size() - 1);
     if (items_.back().Name == kName)
         UpdateName();
 }
@@ -60,6 +82,7 @@ bool TAttribList::Delete(std::string_view name)
         return false;
     const bool wasName = items_[static_cast<std::size_t>(index)].Name == kName;
     items_.erase(items_.begin() + index);
+    DropIndex();
     if (wasName)
         UpdateName();
     return true;
@@ -68,6 +91,7 @@ bool TAttribList::Delete(std::string_view name)
 void TAttribList::Clear()
 {
     items_.clear();
+    DropIndex();
     nameValue_.clear();
     hasName_ = false;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "XmlLight/XLhException.h"
@@ -50,10 +51,15 @@ public:
 
 private:
     void UpdateName();
+    void DropIndex();
 
     std::vector<TAttribItem> items_;
     std::string nameValue_;
     bool hasName_ = false;
+    // Upper-cased name -> first index; made for long lists only, so that reading many
+    // attributes stays linear.
+    mutable std::unordered_map<std::string, std::size_t> index_;
+    mutable bool indexValid_ = false;
 };
 
 // Valid names of tags and attributes: 0-9, ':', A-Z, '_', a-z; never empty.

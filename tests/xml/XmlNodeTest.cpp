@@ -71,6 +71,33 @@ TEST(XmlNode, ModeOneAppendsAndLookupsFindTheFirst)
     EXPECT_EQ(Dump(*node), "A[x=2]");
 }
 
+TEST(XmlNode, LongAttributeListsFindTheFirstOfAName)
+{
+    std::string xml = "<A";
+    for (int i = 0; i < 40; ++i)
+        xml += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    xml += " A7=\"x\" ż=\"1\"/>";
+    TLhXmlDocument doc;
+    try {
+        ReadDocument(doc, xml);
+        FAIL();
+    } catch (const XLhException& e) {
+        EXPECT_STREQ(e.what(), "XML.Bad attribute name:ż");
+    }
+    xml.replace(xml.find(" ż"), 6, "");
+    ReadDocument(doc, xml);
+    TLhXMLNode* node = doc.MainNode();
+    ASSERT_EQ(node->Attributes().Count(), 40u);
+    EXPECT_EQ(node->GetAttribute("a7"), "x");
+    node->SetMode(1);
+    node->SetAttribute("A7", "y");
+    EXPECT_EQ(node->GetAttribute("A7"), "x");
+    EXPECT_TRUE(node->DeleteAttribute("a7"));
+    EXPECT_EQ(node->GetAttribute("a7"), "y");
+    EXPECT_EQ(node->GetAttribute("A39"), "39");
+    EXPECT_FALSE(node->DeleteAttribute("a99"));
+}
+
 TEST(XmlNode, AttributeAccessAndErrors)
 {
     auto root = TLhXMLNode::Create(nullptr, "ROOT");
