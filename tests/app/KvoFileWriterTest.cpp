@@ -8,6 +8,8 @@
 #include <functional>
 #include <sstream>
 
+#include "app/Form1.h"
+#include "app/KvoApplication.h"
 #include "app/KvoNameTables.h"
 #include "app/nastawy.h"
 #include "platform/Cp1250.h"
@@ -155,6 +157,28 @@ TEST_F(KvoFileWriter, LoadedFileSavesToTheSameBytes)
     EXPECT_EQ(kvo.Port2BaudCode, 4);
     EXPECT_EQ(kvo.Port2ParityCode, 1);
     EXPECT_EQ(kvo.Port2Address, 12);
+}
+
+TEST_F(KvoFileWriter, MainWindowSavesTheFileItLoaded)
+{
+    fs::create_directories(dir / "config");
+    const fs::path path = dir / "KVO042.txt";
+    fs::copy_file(kGolden, path);
+    TForm1Options options;
+    options.configDir = (dir / "config").string();
+    options.programDir = dir.string();
+    options.programFile = (dir / "kvo").string();
+    options.commandLine = {"/opt/kvo/kvo"};
+    ScriptedDialogs dialogs;
+    TKvoApplication app(dialogs, options);
+    TKvo& model = app.Form1().Kvo();
+
+    std::string e;
+    ASSERT_TRUE(model.LoadFromFile(path.string(), e)) << e;
+    ASSERT_TRUE(model.SaveToFile(path.string(), e)) << e;
+    EXPECT_EQ(ReadBytes(path), ReadBytes(kGolden));
+    EXPECT_EQ(app.Form1().windowTitle().toStdString(), "KVO [" + path.string() + "]");
+    EXPECT_TRUE(dialogs.Done());
 }
 
 TEST_F(KvoFileWriter, EditedValuesSurviveSaveAndLoad)
