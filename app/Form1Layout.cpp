@@ -29,6 +29,7 @@
 #include "app/StatusLamp.h"
 #include "controls/HBCheckBox.h"
 #include "controls/HBEdit.h"
+#include "controls/RadioGroup.h"
 #include "controls/UxLED.h"
 
 namespace {
@@ -504,7 +505,7 @@ QWidget* TForm1::BuildSterowanieTab()
         breakerLayout->addWidget(button(breakers, "btnWimpWyl" + std::to_string(i), ""), i + 1, 1);
     }
     auto impulseGroup = [this](QWidget* parent, const char* name) {
-        auto* group = Make<QGroupBox>(name, parent);
+        auto* group = Make<TRadioGroup>(name, parent);
         auto* groupLayout = new QVBoxLayout(group);
         auto* once = new QRadioButton(QString::fromUtf8("impuls jednokrotny"), group);
         auto* repeat = new QRadioButton(QString::fromUtf8("powtarzanie impulsów"), group);
