@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <unordered_map>
 #include <string>
 
 #include "app/DialogService.h"
@@ -100,7 +100,7 @@ private:
         return it == controls_.end() ? Control{} : it->second;
     }
 
-    std::map<std::string, Control> controls_;
+    std::unordered_map<std::string, Control> controls_;
     std::array<std::array<std::string, 3>, 21> grid_{};
     NoDialogs dialogs_;
 };
