@@ -25,14 +25,20 @@ void ScanToken(TTextStream& stream, std::string_view& token, std::uint8_t& flags
         const auto c = static_cast<unsigned char>(data[pos]);
         const bool hasText = first != std::string_view::npos;
         if (quoted) {
-            if (c == '"') {
-                quoted = false;
-                ended = true;
-            } else {
+            // Every byte up to the closing quote is text; an LF there is not a line.
+            const std::size_t quote = data.find('"', pos);
+            const std::size_t stop = quote == std::string_view::npos ? data.size() : quote;
+            if (stop > pos) {
                 if (!hasText)
                     first = pos;
-                last = pos;
+                last = stop - 1;
             }
+            stream.Char += static_cast<unsigned>(stop - pos);
+            pos = stop;
+            if (quote == std::string_view::npos)
+                break;
+            quoted = false;
+            ended = true;
         } else {
             switch (c) {
             case '"':
@@ -275,7 +281,13 @@ std::string XmlDecode(std::string_view text, bool utf8)
         rev.push_back(c);
     }
     std::reverse(rev.begin(), rev.end());
-    return std::string(StripControls(rev));
+    const std::string_view kept = StripControls(rev);
+    if (kept.size() != rev.size()) {
+        const std::size_t front = static_cast<std::size_t>(kept.data() - rev.data());
+        rev.erase(front + kept.size());
+        rev.erase(0, front);
+    }
+    return rev;
 }
 
 // ---- Booleans, numbers, splitting -----------------------------------------------------------

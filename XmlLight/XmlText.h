@@ -13,7 +13,12 @@ class TLhXMLNode;
 // one): lines are LF bytes passed, characters the bytes passed since the last LF.
 class TTextStream {
 public:
-    explicit TTextStream(std::string bytes) : data_(std::move(bytes)) {}
+    explicit TTextStream(std::string bytes) : owned_(std::move(bytes)), data_(owned_) {}
+    // Reads bytes that the caller keeps alive for the stream's lifetime.
+    struct Borrow {};
+    TTextStream(std::string_view bytes, Borrow) : data_(bytes) {}
+    TTextStream(const TTextStream&) = delete;
+    TTextStream& operator=(const TTextStream&) = delete;
 
     std::string_view Data() const { return data_; }
     std::size_t Position() const { return position_; }
@@ -24,7 +29,8 @@ public:
     unsigned Char = 0;
 
 private:
-    std::string data_;
+    std::string owned_;
+    std::string_view data_;
     std::size_t position_ = 0;
 };
 

@@ -65,7 +65,7 @@ void BM_ReadXml(benchmark::State& state)
     const bool plain = state.range(0) != 0;
     for (auto _ : state) {
         TLhXmlDocument doc;
-        TTextStream stream(text);
+        TTextStream stream(text, TTextStream::Borrow{});
         doc.ReadFromStream(stream, plain);
         benchmark::DoNotOptimize(doc.MainNode());
     }
