@@ -571,6 +571,11 @@ void TForm1::SetOpenDialogFileName(const std::string& fileName)
     openDialogFileName_ = fileName;
 }
 
+void TForm1::SetSaveDialogFileName(const std::string& fileName)
+{
+    saveDialogFileName_ = fileName;
+}
+
 void TForm1::PortPC_ResetClick()
 {
     if (dialogs_.MessageBox("Czy na pewno przywrócić ustawienia domyślne portu ?", "Uwaga",

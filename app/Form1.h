@@ -89,6 +89,7 @@ public:
     void SetPollTimer(bool enabled) override;
     void UpdateViewForDeviceType() override;
     void SetOpenDialogFileName(const std::string& fileName) override;
+    void SetSaveDialogFileName(const std::string& fileName) override;
     bool ApplyPcPortSettings(std::string& err) override;
     bool FindSettingsFile(int serial, std::string& err, std::string& fileName) override;
     IDialogService& Dialogs() override { return dialogs_; }
@@ -172,6 +173,7 @@ private:
     platform::IniFile ini_;
     std::string iniPath_;
     std::string openDialogFileName_;
+    std::string saveDialogFileName_;
     std::uint8_t deviceAddress_ = 1;
     bool debug_ = false;
     bool portSettingsModified_ = false;

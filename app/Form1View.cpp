@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -64,8 +65,12 @@ std::string TForm1::ControlText(std::string_view name) const
         return S(spin->cleanText());
     if (auto* group = qobject_cast<QGroupBox*>(object))
         return S(group->title());
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(object))
-        return S(memo->toPlainText());
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(object)) {
+        // The raw text keeps non-breaking spaces, which toPlainText turns into blanks.
+        QString text = memo->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, u'\n');
+        return S(text);
+    }
     const int tab = pageControl_->indexOf(qobject_cast<QWidget*>(object));
     if (tab >= 0)
         return S(pageControl_->tabText(tab));

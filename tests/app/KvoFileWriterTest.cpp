@@ -163,7 +163,12 @@ TEST_F(KvoFileWriter, MainWindowSavesTheFileItLoaded)
 {
     fs::create_directories(dir / "config");
     const fs::path path = dir / "KVO042.txt";
-    fs::copy_file(kGolden, path);
+    // A non-breaking space (0xA0) in the comment must survive the comment memo.
+    std::string golden = ReadBytes(kGolden);
+    const std::size_t at = golden.find(", pole 3");
+    ASSERT_NE(at, std::string::npos);
+    golden[at + 1] = '\xA0';
+    std::ofstream(path, std::ios::binary) << golden;
     TForm1Options options;
     options.configDir = (dir / "config").string();
     options.programDir = dir.string();
@@ -176,7 +181,7 @@ TEST_F(KvoFileWriter, MainWindowSavesTheFileItLoaded)
     std::string e;
     ASSERT_TRUE(model.LoadFromFile(path.string(), e)) << e;
     ASSERT_TRUE(model.SaveToFile(path.string(), e)) << e;
-    EXPECT_EQ(ReadBytes(path), ReadBytes(kGolden));
+    EXPECT_EQ(ReadBytes(path), golden);
     EXPECT_EQ(app.Form1().windowTitle().toStdString(), "KVO [" + path.string() + "]");
     EXPECT_TRUE(dialogs.Done());
 }
