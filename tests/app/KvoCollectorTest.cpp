@@ -6,28 +6,21 @@
 #include "app/nastawy.h"
 #include "platform/SysUtils.h"
 #include "tests/app/FakeKvoView.h"
+#include "tests/app/ModelFixture.h"
 
 namespace {
 
-class KvoCollector : public testing::Test {
+class KvoCollector : public ModelFixture<> {
 protected:
     void SetUp() override
     {
+        ModelFixture::SetUp();
         view.controls["memoComment"];
         kvo.SectionsInFile[secNastawy] = true;
         kvo.SectionsInFile[secZezwolenia] = true;
         for (int row = 1; row <= 20; ++row)
             view.grid[row][1] = "0";
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(view.unknown.empty()) << *view.unknown.begin();
-        EXPECT_TRUE(view.dialogs.Done());
-    }
-
-    FakeKvoView view;
-    TKvo kvo{view};
-    std::string err;
 };
 
 std::string TimesError(int row, const std::string& text, const std::string& reason)

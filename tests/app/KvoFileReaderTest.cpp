@@ -7,27 +7,16 @@
 #include "app/nastawy.h"
 #include "platform/Cp1250.h"
 #include "tests/app/FakeKvoView.h"
+#include "tests/app/ModelFixture.h"
 #include "tests/app/SettingsFixtures.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class KvoFileReader : public testing::Test {
+class KvoFileReader : public ModelFixture<> {
 protected:
-    void SetUp() override
-    {
-        KvoNames().Reset();
-        dir = fs::temp_directory_path() / ("kvo_reader_" + std::to_string(::getpid()) + "_" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        fs::remove_all(dir);
-        EXPECT_TRUE(view.unknown.empty()) << *view.unknown.begin();
-        EXPECT_TRUE(view.dialogs.Done());
-    }
     std::string Write(const std::string& name, const std::string& utf8)
     {
         const fs::path path = dir / name;
@@ -40,10 +29,8 @@ protected:
         return kvo.LoadFromFile(path, err);
     }
 
-    fs::path dir;
-    FakeKvoView view;
-    TKvo kvo{view};
-    std::string err;
+    TempDir temp;
+    const fs::path dir = temp.Path();
 };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)

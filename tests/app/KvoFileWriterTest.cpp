@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,8 @@
 #include "platform/Cp1250.h"
 #include "platform/Stream.h"
 #include "tests/app/FakeKvoView.h"
+#include "tests/app/ModelFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -85,24 +85,14 @@ protected:
     }
 };
 
-class KvoFileWriter : public testing::Test {
+class KvoFileWriter : public ModelFixture<TestKvo> {
 protected:
     void SetUp() override
     {
-        KvoNames().Reset();
-        dir = fs::temp_directory_path() / ("kvo_writer_" + std::to_string(::getpid()) + "_" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        ModelFixture::SetUp();
         // The window's start-up texts of the grid's header row, and its comment memo.
         view.grid[0] = {"Nastawa", "Wartość", "Jednostka"};
         view.controls["memoComment"];
-    }
-    void TearDown() override
-    {
-        fs::remove_all(dir);
-        EXPECT_TRUE(view.unknown.empty()) << *view.unknown.begin();
-        EXPECT_TRUE(view.dialogs.Done());
     }
     // Loads a file as the window does: the comment also goes into the memo.
     void Load(const fs::path& path)
@@ -120,10 +110,8 @@ protected:
         return kvo.SaveToFile(path.string(), err);
     }
 
-    fs::path dir;
-    FakeKvoView view;
-    TestKvo kvo{view};
-    std::string err;
+    TempDir temp;
+    const fs::path dir = temp.Path();
 };
 
 const fs::path kGolden = fs::path(KVO_APP_TEST_DATA) / "KVO042.txt";

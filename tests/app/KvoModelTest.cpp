@@ -3,6 +3,7 @@
 #include "app/KvoNameTables.h"
 #include "app/nastawy.h"
 #include "tests/app/FakeKvoView.h"
+#include "tests/app/ModelFixture.h"
 
 namespace {
 
@@ -19,16 +20,7 @@ std::string FeatureBits(const TKvo& kvo)
     return bits;
 }
 
-class KvoModel : public testing::Test {
-protected:
-    void TearDown() override
-    {
-        EXPECT_TRUE(view.unknown.empty()) << *view.unknown.begin();
-        EXPECT_TRUE(view.dialogs.Done());
-    }
-    FakeKvoView view;
-    TKvo kvo{view};
-};
+using KvoModel = ModelFixture<>;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
@@ -65,8 +67,8 @@ std::string ReadFile(const fs::path& path)
 
 TEST(ProgramEndToEnd, ConnectsToTheSimulatorOnItsPty)
 {
-    const fs::path root = fs::temp_directory_path() / ("kvo_e2e_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const TempDir temp;
+    const fs::path root = temp.Path();
     fs::create_directories(root / "bin");
     fs::create_directories(root / "config" / "kvo");
     fs::copy_file(KVO_PROGRAM, root / "bin" / "kvo");
@@ -102,5 +104,4 @@ TEST(ProgramEndToEnd, ConnectsToTheSimulatorOnItsPty)
     EXPECT_NE(text.find("odczytano nastawy z pliku: " + (root / "bin" / "KVO001.txt").string()),
               std::string::npos);
     fclose(simOut);
-    fs::remove_all(root);
 }

@@ -19,6 +19,7 @@
 #include "platform/Sleeper.h"
 #include "tests/app/ScriptedDialogs.h"
 #include "tests/sim/SimSerialPort.h"
+#include "tests/support/TempDir.h"
 
 // Time that passes only on paper.
 class VirtualSleeper : public Sleeper {
@@ -64,10 +65,6 @@ protected:
     void SetUp() override
     {
         KvoNames().Reset();
-        root = std::filesystem::temp_directory_path() /
-               ("kvo_road_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "config");
         std::filesystem::create_directories(root / "program");
         WriteIni("/dev/sim0");
@@ -76,7 +73,6 @@ protected:
     {
         app.reset();
         EXPECT_TRUE(dialogs.Done()) << "the script was not used up";
-        std::filesystem::remove_all(root);
     }
 
     void WriteIni(const std::string& port, const std::string& rate = "19200")
@@ -142,7 +138,8 @@ protected:
         Form().PageControl().setCurrentWidget(static_cast<QWidget*>(Form().Control(name)));
     }
 
-    std::filesystem::path root;
+    TempDir temp;
+    const std::filesystem::path root = temp.Path();
     KvoSimulator sim;
     VirtualSleeper sleeper;
     int opens = 0;

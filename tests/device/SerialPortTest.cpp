@@ -4,6 +4,7 @@
 #include "platform/SerialPortList.h"
 #include "platform/SerialTermios2.h"
 #include "platform/SerialTermiosPort.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -209,15 +210,10 @@ TEST(SerialPort, ClosedPortFailsEveryCall)
 
 class FakeSysfs : public testing::Test {
 protected:
-    // One folder per process: CTest runs the cases of this fixture in parallel.
-    fs::path root = fs::path(testing::TempDir()) / ("sysfs-test-" + std::to_string(::getpid()));
+    TempDir temp;
+    const fs::path root = temp.Path();
 
-    void SetUp() override { fs::remove_all(root); }
-    void TearDown() override
-    {
-        SetSysfsRoot("");
-        fs::remove_all(root);
-    }
+    void TearDown() override { SetSysfsRoot(""); }
     void Tty(const std::string& name, bool device, const char* type = nullptr)
     {
         const fs::path dir = root / "class" / "tty" / name;

@@ -6,6 +6,7 @@
 #include "device/VersionListUnit.h"
 #include "device/uWin32Tools.h"
 #include "platform/SysInfo.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,8 @@ public:
 
 TEST(ToolUnits, BaseFileReportsFailuresThroughItsHandler)
 {
-    const std::string path = testing::TempDir() + "basefile.bin";
+    const TempDir dir;
+    const std::string path = (dir / "basefile.bin").string();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
     std::vector<std::string> reports;
@@ -112,7 +114,6 @@ TEST(ToolUnits, BaseFileReportsFailuresThroughItsHandler)
     stale.Close();
     EXPECT_EQ(reports, (std::vector<std::string>{"test.bin: Bad file descriptor [SysErr: 9]",
                                                  "test.bin: Bad file descriptor [SysErr: 9]"}));
-    std::filesystem::remove(path);
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "platform/IniFile.h"
 
 #include "platform/Stream.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 using namespace platform;
 
@@ -34,14 +33,8 @@ const char* const kFixture =
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kvo-ini-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string dir_;
+    TempDir temp_;
+    std::string dir_ = temp_.Path().string();
 };
 
 } // namespace

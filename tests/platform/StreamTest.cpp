@@ -1,4 +1,5 @@
 #include "platform/Stream.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,18 @@ namespace {
 
 class StreamTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kvo-stream-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
+    // A case may leave the folder read-only; the folder's removal needs it writable.
     void TearDown() override
     {
         std::error_code ignored;
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(dir_);
     }
     std::size_t FilesInDir() const
     {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
     }
-    std::string dir_;
+    TempDir temp_;
+    std::string dir_ = temp_.Path().string();
 };
 
 // The same script on any stream: write, seek, read, overwrite, truncate, write past the end.

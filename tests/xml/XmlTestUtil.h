@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers of the XML tests: a one-line dump of a tree and a temporary folder.
+// Small helpers of the XML tests: a one-line dump of a tree, whole-file reads and writes.
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +9,7 @@
 #include "XmlLight/LhXMLNode.h"
 #include "XmlLight/LhXmlDocument.h"
 #include "XmlLight/XmlText.h"
+#include "tests/support/TempDir.h"
 
 // TAG[a=1,b=2](CHILD[],...)
 inline std::string Dump(const TLhXMLNode& node)
@@ -49,19 +50,3 @@ inline void WriteFileBytes(const std::filesystem::path& path, const std::string&
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "xmltest-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
