@@ -1,9 +1,6 @@
 #include "controls/FlatComboBox.h"
 
-#include <QLineEdit>
-#include <QPainter>
-
-TCustomFlatComboBox::TCustomFlatComboBox(QWidget* parent) : QComboBox(parent)
+TCustomFlatComboBox::TCustomFlatComboBox(QWidget* parent) : TFlatControl(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -17,20 +14,6 @@ void TCustomFlatComboBox::SetBorderColor(TColor value)
     update();
 }
 
-void TCustomFlatComboBox::SetColor(TColor value)
-{
-    color_ = value;
-    SetBackgroundColor(this, value);
-    update();
-}
-
-void TCustomFlatComboBox::SetCtl3D(bool value)
-{
-    ctl3d_ = value;
-    setFrame(value);
-    update();
-}
-
 void TFlatComboBox::SetBorderStyle(TBorderStyle value)
 {
     if (borderStyle_ == value)
@@ -39,19 +22,10 @@ void TFlatComboBox::SetBorderStyle(TBorderStyle value)
     update();
 }
 
-void TCustomFlatComboBox::paintEvent(QPaintEvent* event)
-{
-    QComboBox::paintEvent(event);
-    if (ctl3d_)
-        return;
-    QPainter painter(this);
-    PaintFrame(painter);
-}
-
 void TCustomFlatComboBox::PaintFrame(QPainter& painter) { DrawFrame(painter); }
 
 void TCustomFlatComboBox::DrawFrame(QPainter& painter)
 {
-    PaintFrameRect(painter, rect(), borderStyle_ == TBorderStyle::bsSingle ? borderColor_ : color_);
-    PaintFrameRect(painter, rect().adjusted(1, 1, -1, -1), color_);
+    PaintComboFrame(painter, rect(), borderStyle_ == TBorderStyle::bsSingle ? BorderColor() : Color(),
+                    Color());
 }

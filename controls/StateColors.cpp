@@ -71,6 +71,12 @@ void PaintFrameRect(QPainter& painter, const QRect& rect, TColor color)
     painter.restore();
 }
 
+void PaintComboFrame(QPainter& painter, const QRect& rect, TColor border, TColor background)
+{
+    PaintFrameRect(painter, rect, border);
+    PaintFrameRect(painter, rect.adjusted(1, 1, -1, -1), background);
+}
+
 bool IsComboChangeKey(const QKeyEvent& event)
 {
     switch (event.key()) {

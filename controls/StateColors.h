@@ -42,6 +42,8 @@ bool IsEntry(Qt::FocusReason reason);
 
 // One-pixel frame round rect: in border when bsSingle, else in background.
 void PaintFrameRect(QPainter& painter, const QRect& rect, TColor color);
+// The combo boxes' frame: an outer ring in border, an inner one in background.
+void PaintComboFrame(QPainter& painter, const QRect& rect, TColor border, TColor background);
 
 class QKeyEvent;
 // Keys by which a combo box changes its value without typing (arrows, pages, Home and End,
