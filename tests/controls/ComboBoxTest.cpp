@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HBControlCases.h"
 #include "WidgetPixels.h"
 #include "controls/HBComboBoxEx.h"
 #include "controls/HBFlatComboBox.h"
@@ -127,53 +128,33 @@ template <class Combo>
 void ExpectCommitRule(void (Combo::*setText)(const QString&))
 {
     using S = Step;
-    struct Case {
-        const char* name;
-        std::vector<Step> steps;
-        int fired;
-    };
-    const Case cases[] = {
-        {"pick and leave", {S::Enter, S::Pick, S::Leave}, 1},
-        {"type and leave", {S::Enter, S::Type, S::Leave}, 1},
-        {"no change", {S::Enter, S::Leave}, 0},
-        {"enter key", {S::Enter, S::Pick, S::EnterKey}, 1},
-        {"enter key then leave", {S::Enter, S::Pick, S::EnterKey, S::Leave}, 1},
-        {"program text", {S::Enter, S::WriteText, S::Leave}, 0},
-        {"program index", {S::Enter, S::WriteIndex, S::Leave}, 0},
-        {"popup keeps the change", {S::Enter, S::Type, S::LeavePopup, S::EnterPopup, S::Leave}, 1},
-        {"read-only", {S::Enter, S::ReadOnly, S::Pick, S::Type, S::EnterKey, S::Leave}, 0},
-    };
-    for (const Case& c : cases) {
-        auto combo = MakeCombo<Combo>();
-        combo->SetItemIndex(0);
-        int fired = 0;
-        combo->SetOnNewVal([&](Combo*) { ++fired; });
-        for (Step step : c.steps)
-            Do(*combo, step, setText);
-        EXPECT_EQ(fired, c.fired) << c.name;
-    }
+    ExpectCommitCases<Combo, Step>(
+        {
+            {"pick and leave", {S::Enter, S::Pick, S::Leave}, 1},
+            {"type and leave", {S::Enter, S::Type, S::Leave}, 1},
+            {"no change", {S::Enter, S::Leave}, 0},
+            {"enter key", {S::Enter, S::Pick, S::EnterKey}, 1},
+            {"enter key then leave", {S::Enter, S::Pick, S::EnterKey, S::Leave}, 1},
+            {"program text", {S::Enter, S::WriteText, S::Leave}, 0},
+            {"program index", {S::Enter, S::WriteIndex, S::Leave}, 0},
+            {"popup keeps the change",
+             {S::Enter, S::Type, S::LeavePopup, S::EnterPopup, S::Leave}, 1},
+            {"read-only", {S::Enter, S::ReadOnly, S::Pick, S::Type, S::EnterKey, S::Leave}, 0},
+        },
+        [] {
+            auto combo = MakeCombo<Combo>();
+            combo->SetItemIndex(0);
+            return combo;
+        },
+        [setText](Combo& combo, Step step) { Do(combo, step, setText); });
 }
-
-struct Look {
-    bool enabled;
-    bool readOnly;
-    TColor background;
-    TColor border;
-};
-
-const Look kLooks[] = {
-    {true, false, 0xFFFFFF, 0x808080},
-    {true, true, 0xD3D3D3, 0xBAC4C9},
-    {false, false, 0xAEAEAE, 0x858585},
-    {false, true, 0xAEAEAE, 0x858585},
-};
 
 template <class Combo>
 void ExpectStateLooks()
 {
     auto combo = MakeCombo<Combo>();
     combo->setEditText(QString());
-    for (const Look& look : kLooks) {
+    for (const StateLook& look : kStateLooks) {
         combo->setEnabled(look.enabled);
         combo->SetReadOnly(look.readOnly);
         const QImage image = Grab(*combo);

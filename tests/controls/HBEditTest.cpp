@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HBControlCases.h"
 #include "WidgetPixels.h"
 #include "controls/HBEdit.h"
 
@@ -8,28 +9,19 @@
 #include <QTest>
 
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 TEST(HBEdit, StateColoursOfBackgroundAndFrame)
 {
-    struct Case {
-        bool enabled;
-        bool readOnly;
-        TColor background;
-        TColor border;
-    };
-    const Case cases[] = {
-        {true, false, 0xFFFFFF, 0x808080},
-        {true, true, 0xD3D3D3, 0xBAC4C9},
-        {false, false, 0xAEAEAE, 0x858585},
-        {false, true, 0xAEAEAE, 0x858585},
-        {true, true, 0xD3D3D3, 0xBAC4C9}, // enabled again after being disabled read-only
-    };
+    std::vector<StateLook> cases(std::begin(kStateLooks), std::end(kStateLooks));
+    cases.push_back(kStateLooks[1]); // enabled again after being disabled read-only
     THBEdit edit;
     edit.resize(100, 22);
     edit.show();
-    for (const Case& c : cases) {
+    for (const StateLook& c : cases) {
         edit.setEnabled(c.enabled);
         edit.SetReadOnly(c.readOnly);
         const QImage image = Grab(edit);
@@ -156,38 +148,31 @@ void Do(THBEdit& edit, Step step)
 TEST(HBEdit, CommitRule)
 {
     using S = Step;
-    struct Case {
-        const char* name;
-        std::vector<Step> steps;
-        int fired;
-    };
-    const Case cases[] = {
-        {"type and leave", {S::EnterTab, S::Type, S::LeaveTab}, 1},
-        {"leave by mouse", {S::EnterTab, S::Type, S::LeaveMouse}, 1},
-        {"no change", {S::EnterTab, S::LeaveTab}, 0},
-        {"enter key", {S::EnterTab, S::Type, S::Enter}, 1},
-        {"enter then leave", {S::EnterTab, S::Type, S::Enter, S::LeaveTab}, 1},
-        {"enter twice", {S::EnterTab, S::Type, S::Enter, S::Enter}, 1},
-        {"program write TextA", {S::EnterTab, S::Type, S::WriteTextA, S::LeaveTab}, 0},
-        {"program write setText", {S::EnterTab, S::Type, S::WriteSetText, S::LeaveTab}, 0},
-        {"type after program write", {S::EnterTab, S::WriteSetText, S::Type, S::LeaveTab}, 1},
-        {"popup keeps the change",
-         {S::EnterTab, S::Type, S::LeavePopup, S::EnterPopup, S::LeaveTab}, 1},
-        {"popup is not leaving", {S::EnterTab, S::Type, S::LeavePopup}, 0},
-        {"window switch keeps the change",
-         {S::EnterTab, S::Type, S::LeaveWindow, S::EnterWindow, S::LeaveMouse}, 1},
-        {"program focus change is not leaving", {S::EnterTab, S::Type, S::LeaveOther}, 0},
-        {"read-only enter", {S::EnterTab, S::ReadOnly, S::Type, S::Enter, S::LeaveTab}, 0},
-    };
-    for (const Case& c : cases) {
-        THBEdit edit;
-        edit.SetTextA("start");
-        int fired = 0;
-        edit.SetOnNewVal([&](THBEdit*) { ++fired; });
-        for (Step step : c.steps)
-            Do(edit, step);
-        EXPECT_EQ(fired, c.fired) << c.name;
-    }
+    ExpectCommitCases<THBEdit, Step>(
+        {
+            {"type and leave", {S::EnterTab, S::Type, S::LeaveTab}, 1},
+            {"leave by mouse", {S::EnterTab, S::Type, S::LeaveMouse}, 1},
+            {"no change", {S::EnterTab, S::LeaveTab}, 0},
+            {"enter key", {S::EnterTab, S::Type, S::Enter}, 1},
+            {"enter then leave", {S::EnterTab, S::Type, S::Enter, S::LeaveTab}, 1},
+            {"enter twice", {S::EnterTab, S::Type, S::Enter, S::Enter}, 1},
+            {"program write TextA", {S::EnterTab, S::Type, S::WriteTextA, S::LeaveTab}, 0},
+            {"program write setText", {S::EnterTab, S::Type, S::WriteSetText, S::LeaveTab}, 0},
+            {"type after program write", {S::EnterTab, S::WriteSetText, S::Type, S::LeaveTab}, 1},
+            {"popup keeps the change",
+             {S::EnterTab, S::Type, S::LeavePopup, S::EnterPopup, S::LeaveTab}, 1},
+            {"popup is not leaving", {S::EnterTab, S::Type, S::LeavePopup}, 0},
+            {"window switch keeps the change",
+             {S::EnterTab, S::Type, S::LeaveWindow, S::EnterWindow, S::LeaveMouse}, 1},
+            {"program focus change is not leaving", {S::EnterTab, S::Type, S::LeaveOther}, 0},
+            {"read-only enter", {S::EnterTab, S::ReadOnly, S::Type, S::Enter, S::LeaveTab}, 0},
+        },
+        [] {
+            auto edit = std::make_unique<THBEdit>();
+            edit->SetTextA("start");
+            return edit;
+        },
+        Do);
 }
 
 TEST(HBEdit, HandlerThatMovesFocusFiresOnce)
