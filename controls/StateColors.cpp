@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPalette>
 #include <QRect>
 #include <QWidget>
 
@@ -32,23 +31,25 @@ TColor StateBorderColor(const TStateColors& colors, bool enabled, bool readOnly)
     return colors.*StateBorderColorField(enabled, readOnly);
 }
 
-void SetBackgroundColor(QWidget* widget, TColor color)
+void SetPaletteColor(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles,
+                     TColor color)
 {
     QPalette palette = widget->palette();
     const QColor c = ToQColor(color);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Base, c);
-        palette.setColor(group, QPalette::Window, c);
-    }
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (QPalette::ColorRole role : roles)
+            palette.setColor(group, role, c);
     widget->setPalette(palette);
+}
+
+void SetBackgroundColor(QWidget* widget, TColor color)
+{
+    SetPaletteColor(widget, {QPalette::Base, QPalette::Window}, color);
 }
 
 void SetHintColor(QWidget* widget, TColor color)
 {
-    QPalette palette = widget->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::PlaceholderText, ToQColor(color));
-    widget->setPalette(palette);
+    SetPaletteColor(widget, {QPalette::PlaceholderText}, color);
 }
 
 bool IsUserLeave(Qt::FocusReason reason)

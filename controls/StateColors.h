@@ -4,8 +4,11 @@
 
 #include "controls/Colors.h"
 
+#include <QPalette>
 #include <QString>
 #include <Qt>
+
+#include <initializer_list>
 
 class QPainter;
 class QRect;
@@ -30,6 +33,9 @@ TColor TStateColors::*StateBorderColorField(bool enabled, bool readOnly);
 TColor StateColor(const TStateColors& colors, bool enabled, bool readOnly);
 TColor StateBorderColor(const TStateColors& colors, bool enabled, bool readOnly);
 
+// Sets palette roles of a widget to one colour in every colour group.
+void SetPaletteColor(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles,
+                     TColor color);
 // Sets the colour a widget fills its editing area with (the palette's base and window).
 void SetBackgroundColor(QWidget* widget, TColor color);
 // Sets the colour of a line edit's inner hint.

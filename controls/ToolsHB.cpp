@@ -5,6 +5,7 @@
 #include "controls/HBEdit.h"
 #include "controls/HBFlatComboBox.h"
 #include "controls/RadioGroup.h"
+#include "controls/StateColors.h"
 #include "platform/SerialPortList.h"
 
 #include <QAbstractItemView>
@@ -79,20 +80,11 @@ bool ListSerialPorts(std::vector<std::string>& list)
 
 namespace {
 
-void SetBase(QWidget* widget, TColor color)
-{
-    QPalette palette = widget->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Base, ToQColor(color));
-    widget->setPalette(palette);
-}
+void SetBase(QWidget* widget, TColor color) { SetPaletteColor(widget, {QPalette::Base}, color); }
 
 void SetWindow(QWidget* widget, TColor color)
 {
-    QPalette palette = widget->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Window, ToQColor(color));
-    widget->setPalette(palette);
+    SetPaletteColor(widget, {QPalette::Window}, color);
     widget->setAutoFillBackground(true);
 }
 
