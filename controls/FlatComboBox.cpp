@@ -26,6 +26,6 @@ void TCustomFlatComboBox::PaintFrame(QPainter& painter) { DrawFrame(painter); }
 
 void TCustomFlatComboBox::DrawFrame(QPainter& painter)
 {
-    PaintComboFrame(painter, rect(), borderStyle_ == TBorderStyle::bsSingle ? BorderColor() : Color(),
-                    Color());
+    const TColor border = borderStyle_ == TBorderStyle::bsSingle ? BorderColor() : Color();
+    PaintComboFrame(painter, rect(), border, Color());
 }
