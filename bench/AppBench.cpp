@@ -19,30 +19,16 @@
 #include <fstream>
 #include <vector>
 
-#include "app/DialogService.h"
 #include "app/Form1.h"
 #include "app/KvoApplication.h"
 #include "app/nastawy.h"
 #include "device/MdbComp.h"
 #include "platform/SerialPort.h"
 #include "startup/StartUp.h"
+#include "tests/support/SilentDialogs.h"
+#include "tests/support/TempDir.h"
 
 namespace {
-
-// Answers every message box at once.
-class AnsweringDialogs : public IDialogService {
-public:
-    TMsgResult MessageBox(const std::string&, const std::string&, TMsgButtons) override
-    {
-        return TMsgResult::Ok;
-    }
-    bool OpenFileDialog(const std::string&, std::string&) override { return false; }
-    bool SaveFileDialog(const std::string&, std::string&) override { return false; }
-    bool PrintDialog(int&) override { return false; }
-    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
-    int ExecDialog(QDialog&) override { return 0; }
-    void Beep() override {}
-};
 
 // A controller of serial number 1 in the same process: answers every read with zeros, the
 // clock with a fixed time.
@@ -88,21 +74,15 @@ private:
     std::vector<std::uint8_t> answer_;
 };
 
-std::filesystem::path Folder(const char* name)
+TForm1Options Options(const TempDir& dir, const std::string& port, bool answering)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("kvo_bench_" + std::to_string(::getpid())) / name;
-    std::filesystem::create_directories(path);
-    return path;
-}
-
-TForm1Options Options(const std::string& port, bool answering)
-{
-    const auto config = Folder("config");
-    std::ofstream(config / "Kvo.ini") << "[COM]\nPORT=" << port << "\n";
+    std::filesystem::create_directories(dir / "config");
+    std::filesystem::create_directories(dir / "program");
+    std::ofstream(dir / "config" / "Kvo.ini") << "[COM]\nPORT=" << port << "\n";
     TForm1Options options;
-    options.configDir = config.string();
-    options.programDir = Folder("program").string();
-    options.programFile = (Folder("program") / "kvo").string();
+    options.configDir = (dir / "config").string();
+    options.programDir = (dir / "program").string();
+    options.programFile = (dir / "program" / "kvo").string();
     options.commandLine = {"kvo"};
     if (answering)
         options.portFactory = [] { return std::make_unique<AnsweringPort>(); };
@@ -118,9 +98,10 @@ double ProcessCpuSeconds()
 
 void BM_StartToWindowShown(benchmark::State& state)
 {
-    AnsweringDialogs dialogs;
+    SilentDialogs dialogs;
+    const TempDir dir;
     for (auto _ : state) {
-        TKvoApplication windows(dialogs, Options("", false));
+        TKvoApplication windows(dialogs, Options(dir, "", false));
         windows.Form1().show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(windows.Form1().isVisible());
@@ -130,9 +111,10 @@ BENCHMARK(BM_StartToWindowShown)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ClockTabPolling(benchmark::State& state)
 {
-    AnsweringDialogs dialogs;
+    SilentDialogs dialogs;
+    const TempDir dir;
     for (auto _ : state) {
-        TKvoApplication windows(dialogs, Options("/dev/bench", true));
+        TKvoApplication windows(dialogs, Options(dir, "/dev/bench", true));
         TForm1& form = windows.Form1();
         form.show();
         form.Kvo().SetLoaded(true);
@@ -173,8 +155,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     StartUp();
     {
-        AnsweringDialogs dialogs;
-        TKvoApplication windows(dialogs, Options("", false));
+        SilentDialogs dialogs;
+        const TempDir dir;
+        TKvoApplication windows(dialogs, Options(dir, "", false));
         windows.Form1().show();
         QApplication::processEvents();
         std::printf("process start to main window shown: %.3f s\n", SecondsSinceProcessStart());
@@ -182,7 +165,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                ("kvo_bench_" + std::to_string(::getpid())));
     return 0;
 }

@@ -4,15 +4,11 @@
 
 #include "device/MdbComp.h"
 #include "platform/SerialTermiosPort.h"
+#include "tests/support/PtyResponder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <ctime>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -23,14 +19,6 @@ class Responder {
 public:
     Responder()
     {
-        char name[256] = {};
-        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
-            return;
-        termios tio{};
-        ::tcgetattr(slave_, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(slave_, TCSANOW, &tio);
-        path_ = name;
         answer_ = {1, 3, 240};
         for (int i = 0; i < 120; ++i) {
             answer_.push_back(std::uint8_t(i));
@@ -39,42 +27,23 @@ public:
         const std::uint16_t crc = TMdb::CalcCrc16(answer_.data(), answer_.size());
         answer_.push_back(std::uint8_t(crc & 0xFF));
         answer_.push_back(std::uint8_t(crc >> 8));
-        thread_ = std::thread([this] { Serve(); });
+        pty_.Start([this](int fd) {
+            std::uint8_t buffer[64];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                pending_.insert(pending_.end(), buffer, buffer + n);
+            while (pending_.size() >= 8) {
+                pending_.erase(pending_.begin(), pending_.begin() + 8);
+                (void)::write(fd, answer_.data(), answer_.size());
+            }
+        });
     }
-    ~Responder()
-    {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        ::close(master_);
-        ::close(slave_);
-    }
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return pty_.Path(); }
 
 private:
-    void Serve()
-    {
-        std::vector<std::uint8_t> pending;
-        while (!stop_) {
-            pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                continue;
-            std::uint8_t buffer[64];
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n > 0)
-                pending.insert(pending.end(), buffer, buffer + n);
-            while (pending.size() >= 8) {
-                pending.erase(pending.begin(), pending.begin() + 8);
-                (void)::write(master_, answer_.data(), answer_.size());
-            }
-        }
-    }
-
-    int master_ = -1, slave_ = -1;
-    std::string path_;
     std::vector<std::uint8_t> answer_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    std::vector<std::uint8_t> pending_;
+    PtyResponder pty_; // last: its thread stops before the buffers go
 };
 
 // Sleeps for real and keeps the total.

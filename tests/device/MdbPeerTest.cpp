@@ -5,6 +5,7 @@
 #include "platform/SerialTermiosPort.h"
 #include "tests/sim/KvoSimulator.h"
 #include "tests/sim/SimPty.h"
+#include "tests/support/PtyResponder.h"
 
 #include <gtest/gtest.h>
 #include <modbus.h>
@@ -13,11 +14,8 @@
 #include <csignal>
 #include <cstdio>
 #include <map>
-#include <poll.h>
-#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -30,64 +28,36 @@ class ModbusSlave {
 public:
     ModbusSlave()
     {
-        char name[256] = {};
-        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
+        if (pty_.Path().empty())
             return;
-        termios tio{};
-        ::tcgetattr(slave_, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(slave_, TCSANOW, &tio);
-        path_ = name;
-        ::pipe(wake_);
-        ctx_ = modbus_new_rtu(name, 115200, 'N', 8, 1);
+        ctx_ = modbus_new_rtu(pty_.Path().c_str(), 115200, 'N', 8, 1);
         modbus_set_slave(ctx_, 1);
-        modbus_set_socket(ctx_, master_);
+        modbus_set_socket(ctx_, pty_.Fd());
         map_ = modbus_mapping_new_start_address(0, 0, 0, 0, 0, 1000, 0, 0);
         for (int i = 0; i < 1000; ++i)
             map_->tab_registers[i] = std::uint16_t(i * 37 + 5);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~ModbusSlave()
-    {
-        if (thread_.joinable()) {
-            (void)::write(wake_[1], "x", 1);
-            thread_.join();
-        }
-        if (map_)
-            modbus_mapping_free(map_);
-        if (ctx_)
-            modbus_free(ctx_); // the pty is ours to close
-        ::close(master_);
-        ::close(slave_);
-        ::close(wake_[0]);
-        ::close(wake_[1]);
-    }
-    const std::string& Path() const { return path_; }
-    std::uint16_t Register(int reg) const { return map_->tab_registers[reg - 1]; }
-
-private:
-    void Serve()
-    {
-        for (;;) {
-            pollfd p[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-            if (::poll(p, 2, -1) < 0 && errno != EINTR)
-                return;
-            if (p[1].revents)
-                return;
-            if (!(p[0].revents & POLLIN))
-                continue;
+        pty_.Start([this](int) {
             std::uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
             const int rc = modbus_receive(ctx_, query);
             if (rc > 0)
                 modbus_reply(ctx_, query, rc, map_);
-        }
+        });
     }
+    ~ModbusSlave()
+    {
+        pty_.Stop();
+        if (map_)
+            modbus_mapping_free(map_);
+        if (ctx_)
+            modbus_free(ctx_); // the pty is the responder's to close
+    }
+    const std::string& Path() const { return pty_.Path(); }
+    std::uint16_t Register(int reg) const { return map_->tab_registers[reg - 1]; }
 
-    int master_ = -1, slave_ = -1, wake_[2] = {-1, -1};
-    std::string path_;
+private:
+    PtyResponder pty_;
     modbus_t* ctx_ = nullptr;
     modbus_mapping_t* map_ = nullptr;
-    std::thread thread_;
 };
 
 struct PtyMaster {
