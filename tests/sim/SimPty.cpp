@@ -1,13 +1,10 @@
 #include "tests/sim/SimPty.h"
 
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <pty.h>
 #include <stdexcept>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,21 +30,10 @@ void WriteAll(int fd, const std::vector<std::uint8_t>& bytes)
 SimPty::SimPty(KvoSimulator& simulator, std::chrono::milliseconds splitPause)
     : simulator_(simulator), splitPause_(splitPause)
 {
-    char name[PATH_MAX] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
+    if (pty_.Path().empty())
         throw std::runtime_error("openpty failed");
-    termios tio{};
-    ::tcgetattr(slave_, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(slave_, TCSANOW, &tio);
-    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    if (::pipe2(wake_, O_CLOEXEC) != 0) {
-        ::close(master_);
-        ::close(slave_);
+    if (::pipe2(wake_, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    }
-    path_ = name;
     thread_ = std::jthread([this](std::stop_token stop) { Serve(stop); });
 }
 
@@ -60,8 +46,6 @@ SimPty::~SimPty()
         thread_.join();
     ::close(wake_[0]);
     ::close(wake_[1]);
-    ::close(master_);
-    ::close(slave_);
 }
 
 // Waits until the master has read what the terminal holds for it; false when stopping.
@@ -71,7 +55,7 @@ bool SimPty::AwaitTaken()
     bool seen = false;
     for (int i = 0; i < 5000; ++i) {
         int waiting = 0;
-        if (::ioctl(slave_, FIONREAD, &waiting) != 0)
+        if (::ioctl(pty_.Near(), FIONREAD, &waiting) != 0)
             return true;
         if (waiting > 0)
             seen = true;
@@ -95,12 +79,12 @@ void SimPty::Serve(std::stop_token stop)
     std::vector<std::uint8_t> pending;
     auto answer = [&](std::span<const std::uint8_t> frame) {
         const SimAnswer a = simulator_.Serve(frame);
-        WriteAll(master_, a.first);
+        WriteAll(pty_.Far(), a.first);
         if (!a.second.empty() && AwaitTaken() && Pause(splitPause_))
-            WriteAll(master_, a.second);
+            WriteAll(pty_.Far(), a.second);
     };
     while (!stop.stop_requested()) {
-        pollfd p[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        pollfd p[2] = {{pty_.Far(), POLLIN, 0}, {wake_[0], POLLIN, 0}};
         const int r = ::poll(p, 2, pending.empty() ? -1 : FrameGapMs);
         if (r < 0 && errno == EINTR)
             continue;
@@ -113,7 +97,7 @@ void SimPty::Serve(std::stop_token stop)
         }
         if (p[0].revents & POLLIN) {
             std::uint8_t buffer[512];
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            const ssize_t n = ::read(pty_.Far(), buffer, sizeof buffer);
             if (n > 0)
                 pending.insert(pending.end(), buffer, buffer + n);
         } else if (p[0].revents & (POLLHUP | POLLERR)) {

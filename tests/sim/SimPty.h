@@ -3,6 +3,7 @@
 // terminal's device path.
 
 #include "tests/sim/KvoSimulator.h"
+#include "tests/support/RawPty.h"
 
 #include <chrono>
 #include <string>
@@ -19,7 +20,7 @@ public:
     SimPty& operator=(const SimPty&) = delete;
 
     // The device path a master opens.
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return pty_.Path(); }
 
 private:
     void Serve(std::stop_token stop);
@@ -28,9 +29,7 @@ private:
 
     KvoSimulator& simulator_;
     std::chrono::milliseconds splitPause_;
-    int master_ = -1;
-    int slave_ = -1;
+    RawPty pty_;
     int wake_[2] = {-1, -1};
-    std::string path_;
     std::jthread thread_;
 };

@@ -109,28 +109,27 @@ private:
         }();
         return names;
     }
+    // A name the window does not have is recorded.
+    bool Known(const std::string& key) const
+    {
+        if (controls.count(key) > 0 || WindowNames().count(key) > 0)
+            return true;
+        unknown.insert(key);
+        return false;
+    }
     Control& At(std::string_view name)
     {
-        std::string key(name);
-        if (auto it = controls.find(key); it != controls.end())
-            return it->second;
-        if (WindowNames().count(key) == 0) {
-            unknown.insert(std::move(key));
-            return scratch_;
-        }
-        return controls[std::move(key)];
+        const std::string key(name);
+        return Known(key) ? controls[key] : scratch_;
     }
     const Control& Get(std::string_view name) const
     {
         static const Control untouched;
-        std::string key(name);
-        if (auto it = controls.find(key); it != controls.end())
-            return it->second;
-        if (WindowNames().count(key) == 0) {
-            unknown.insert(std::move(key));
+        const std::string key(name);
+        if (!Known(key))
             return scratch_;
-        }
-        return untouched;
+        const auto it = controls.find(key);
+        return it == controls.end() ? untouched : it->second;
     }
     Control scratch_;
 };

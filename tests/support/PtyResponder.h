@@ -1,65 +1,52 @@
 #pragma once
-// A pseudo-terminal in raw mode whose far end a thread of its own serves: a master under test
-// opens Path(), and the serving function is called with the far end's descriptor whenever it
-// has bytes to read.
+// A raw pseudo-terminal whose far end a thread of its own serves: a master under test opens
+// Path(), and the serving function is called with the far end whenever it has bytes to read.
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "tests/support/RawPty.h"
+
 class PtyResponder {
 public:
-    // Path() stays empty when no pseudo-terminal can be made.
     PtyResponder()
     {
-        char name[PATH_MAX] = {};
-        if (::openpty(&far_, &near_, name, nullptr, nullptr) != 0)
-            return;
-        termios tio{};
-        ::tcgetattr(near_, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(near_, TCSANOW, &tio);
-        ::fcntl(far_, F_SETFD, FD_CLOEXEC);
-        ::fcntl(near_, F_SETFD, FD_CLOEXEC);
         if (::pipe2(wake_, O_CLOEXEC) != 0)
-            return;
-        path_ = name;
+            wake_[0] = wake_[1] = -1;
     }
     ~PtyResponder()
     {
         Stop();
-        for (int fd : {far_, near_, wake_[0], wake_[1]})
+        for (int fd : wake_)
             if (fd >= 0)
                 ::close(fd);
     }
     PtyResponder(const PtyResponder&) = delete;
     PtyResponder& operator=(const PtyResponder&) = delete;
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return pty_.Path(); }
     // The far end, for a serving function set up before Start.
-    int Fd() const { return far_; }
+    int Fd() const { return pty_.Far(); }
 
     void Start(std::function<void(int fd)> serve)
     {
-        if (path_.empty() || thread_.joinable())
+        if (Path().empty() || wake_[0] < 0 || thread_.joinable())
             return;
         thread_ = std::thread([this, serve = std::move(serve)] {
             for (;;) {
-                pollfd p[2] = {{far_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+                pollfd p[2] = {{pty_.Far(), POLLIN, 0}, {wake_[0], POLLIN, 0}};
                 if (::poll(p, 2, -1) < 0 && errno != EINTR)
                     return;
                 if (p[1].revents)
                     return;
                 if (p[0].revents & POLLIN)
-                    serve(far_);
+                    serve(pty_.Far());
             }
         });
     }
@@ -73,9 +60,7 @@ public:
     }
 
 private:
-    int far_ = -1;
-    int near_ = -1;
+    RawPty pty_;
     int wake_[2] = {-1, -1};
-    std::string path_;
     std::thread thread_;
 };
