@@ -120,13 +120,8 @@ TEST(XmlSave, MergesANodeUnderASubPath)
     EXPECT_EQ(Dump(*doc.MainNode()), "ROOT[a=1](CFG[new=2](Y[]),SUB[](CFG[new=2](Y[])))");
 
     WriteFileBytes(file, "<OTHER/>");
-    try {
-        node->SaveToFile(file.string(), "ROOT\\CFG");
-        FAIL();
-    } catch (const XLhException& e) {
-        EXPECT_EQ(e.Kind(), 7);
-        EXPECT_STREQ(e.what(), "XML. Wrong main node name.");
-    }
+    EXPECT_EQ(XmlError([&] { node->SaveToFile(file.string(), "ROOT\\CFG"); }),
+              (XmlErr{7, "XML. Wrong main node name."}));
     EXPECT_EQ(ReadFileBytes(file), "<OTHER/>");
 }
 
@@ -134,21 +129,10 @@ TEST(XmlDocument, FileErrorsAndAFailedLoadLeaveTheDocumentAsItWas)
 {
     TempDir dir;
     TLhXmlDocument doc;
-    try {
-        doc.LoadFromFile("", true);
-        FAIL();
-    } catch (const XLhException& e) {
-        EXPECT_EQ(e.Kind(), 3);
-        EXPECT_STREQ(e.what(), "NO File Name");
-    }
+    EXPECT_EQ(XmlError([&] { doc.LoadFromFile("", true); }), (XmlErr{3, "NO File Name"}));
     const std::string missing = (dir / "none.xml").string();
-    try {
-        doc.LoadFromFile(missing, true);
-        FAIL();
-    } catch (const XLhException& e) {
-        EXPECT_EQ(e.Kind(), 10);
-        EXPECT_EQ(e.what(), "File \"" + missing + "\" not exist");
-    }
+    EXPECT_EQ(XmlError([&] { doc.LoadFromFile(missing, true); }),
+              (XmlErr{10, "File \"" + missing + "\" not exist"}));
     EXPECT_THROW(doc.SaveToFile(), XLhException);
 
     WriteFileBytes(dir / "good.xml", "<A x=\"1\"/>");
@@ -158,13 +142,8 @@ TEST(XmlDocument, FileErrorsAndAFailedLoadLeaveTheDocumentAsItWas)
     EXPECT_EQ(Dump(*doc.MainNode()), "A[x=1]");
     EXPECT_EQ(doc.FileName(), (dir / "good.xml").string());
 
-    try {
-        doc.GetMainNode("B", true);
-        FAIL();
-    } catch (const XLhException& e) {
-        EXPECT_EQ(e.Kind(), 5);
-        EXPECT_STREQ(e.what(), "Xml Error. Main node already exists.");
-    }
+    EXPECT_EQ(XmlError([&] { doc.GetMainNode("B", true); }),
+              (XmlErr{5, "Xml Error. Main node already exists."}));
 }
 
 TEST(XmlDocument, FindOrCreatePath)
@@ -173,13 +152,8 @@ TEST(XmlDocument, FindOrCreatePath)
     TLhXMLNode* b = doc.FindOrCreatePath("ROOT\\A\\B", true);
     EXPECT_EQ(doc.FindOrCreatePath("ROOT\\a\\b", true), b);
     EXPECT_EQ(b->GetTagPath(), "ROOT\\A\\B");
-    try {
-        doc.FindOrCreatePath("ROOT\\A B", true);
-        FAIL();
-    } catch (const XLhException& e) {
-        EXPECT_EQ(e.Kind(), 7);
-        EXPECT_STREQ(e.what(), "XML. Wrong node name:A B");
-    }
+    EXPECT_EQ(XmlError([&] { doc.FindOrCreatePath("ROOT\\A B", true); }),
+              (XmlErr{7, "XML. Wrong node name:A B"}));
     EXPECT_THROW(doc.FindOrCreatePath("root\\A", true), XLhException);
 }
 

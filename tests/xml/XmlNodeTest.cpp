@@ -78,12 +78,7 @@ TEST(XmlNode, LongAttributeListsFindTheFirstOfAName)
         xml += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
     xml += " A7=\"x\" ż=\"1\"/>";
     TLhXmlDocument doc;
-    try {
-        ReadDocument(doc, xml);
-        FAIL();
-    } catch (const XLhException& e) {
-        EXPECT_STREQ(e.what(), "XML.Bad attribute name:ż");
-    }
+    EXPECT_EQ(XmlError([&] { ReadDocument(doc, xml); }).text, "XML.Bad attribute name:ż");
     xml.replace(xml.find(" ż"), 6, "");
     ReadDocument(doc, xml);
     TLhXMLNode* node = doc.MainNode();
@@ -109,20 +104,10 @@ TEST(XmlNode, AttributeAccessAndErrors)
     EXPECT_EQ(child->ReadIntAttribute("none", 5), 5);
     EXPECT_EQ(child->ReadAttribute("none", "d"), "d");
     EXPECT_THROW(child->ReadIntAttribute("bad", 0), std::invalid_argument);
-    try {
-        child->GetAttribute("missing");
-        FAIL();
-    } catch (const XLhException& e) {
-        EXPECT_EQ(e.Kind(), 1);
-        EXPECT_STREQ(e.what(), "Xml.Unknown attribute: GRUPA Ż\\CHILD\\missing");
-    }
-    try {
-        child->SetAttribute("a b", "1");
-        FAIL();
-    } catch (const XLhException& e) {
-        EXPECT_EQ(e.Kind(), 7);
-        EXPECT_STREQ(e.what(), "XML.Bad attribute name:a b");
-    }
+    EXPECT_EQ(XmlError([&] { child->GetAttribute("missing"); }),
+              (XmlErr{1, "Xml.Unknown attribute: GRUPA Ż\\CHILD\\missing"}));
+    EXPECT_EQ(XmlError([&] { child->SetAttribute("a b", "1"); }),
+              (XmlErr{7, "XML.Bad attribute name:a b"}));
     child->StoreAttribute("n", true, "");
     EXPECT_EQ(child->FindAttribute("n"), nullptr);
     EXPECT_EQ(child->GetTagPath(), "ROOT\\CHILD");
@@ -205,12 +190,7 @@ TEST(XmlNode, CopyIntoItsOwnTreeIsRefused)
     EXPECT_EQ(Dump(*root), before);
     TLhXMLNode* inner = root->GetChild(0)->GetChild(0);
     for (auto [dest, src] : {std::pair{inner, root.get()}, std::pair{root.get(), inner}}) {
-        try {
-            dest->AssignTree(*src, true);
-            FAIL();
-        } catch (const XLhException& e) {
-            EXPECT_EQ(e.Kind(), 9);
-        }
+        EXPECT_EQ(XmlError([&] { dest->AssignTree(*src, true); }).kind, 9);
         EXPECT_EQ(Dump(*root), before);
     }
 }

@@ -93,25 +93,16 @@ TEST(XmlReader, LimitsNestingInsteadOfOverflowingTheStack)
     EXPECT_EQ(depth, kXmlMaxDepth);
 
     deep += "\n<A>";
-    try {
-        ReadDocument(doc, deep);
-        FAIL();
-    } catch (const XLhException& e) {
-        EXPECT_EQ(e.Kind(), 8);
-        EXPECT_STREQ(e.what(), "Xml. Nodes nested too deep. Line=2 Char=4");
-    }
+    EXPECT_EQ(XmlError([&] { ReadDocument(doc, deep); }),
+              (XmlErr{8, "Xml. Nodes nested too deep. Line=2 Char=4"}));
 }
 
 TEST(XmlReader, BackTrackingRestoresTheCounters)
 {
     // "x" is followed by white space, so the reader looks ahead and returns.
     TLhXmlDocument doc;
-    try {
-        ReadDocument(doc, "<A x\n\n></B>");
-        FAIL();
-    } catch (const XLhException& e) {
-        EXPECT_STREQ(e.what(), "XML. Clossing wrong node: A\\B. Line=3 Char=6");
-    }
+    EXPECT_EQ(XmlError([&] { ReadDocument(doc, "<A x\n\n></B>"); }).text,
+              "XML. Clossing wrong node: A\\B. Line=3 Char=6");
 }
 
 } // namespace

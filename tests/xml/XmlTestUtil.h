@@ -1,13 +1,16 @@
 #pragma once
-// Small helpers of the XML tests: a one-line dump of a tree, whole-file reads and writes.
+// Small helpers of the XML tests: a one-line dump of a tree, the error an action throws,
+// whole-file reads and writes.
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "XmlLight/LhXMLNode.h"
 #include "XmlLight/LhXmlDocument.h"
+#include "XmlLight/XLhException.h"
 #include "XmlLight/XmlText.h"
 #include "tests/support/TempDir.h"
 
@@ -49,4 +52,28 @@ inline std::string ReadFileBytes(const std::filesystem::path& path)
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// An XML error as a test compares it: its kind and its text.
+struct XmlErr {
+    int kind;
+    std::string text;
+    bool operator==(const XmlErr&) const = default;
+};
+
+inline void PrintTo(const XmlErr& error, std::ostream* out)
+{
+    *out << "kind " << error.kind << " \"" << error.text << '"';
+}
+
+// The XLhException that act throws; kind -1 when it throws none.
+template <class Act>
+XmlErr XmlError(Act&& act)
+{
+    try {
+        act();
+    } catch (const XLhException& e) {
+        return {e.Kind(), e.what()};
+    }
+    return {-1, "nothing thrown"};
 }

@@ -4,6 +4,7 @@
 
 #include "XmlLight/LhXMLNode.h"
 #include "XmlLight/XmlText.h"
+#include "XmlTestUtil.h"
 
 namespace {
 
@@ -60,13 +61,8 @@ TEST(XmlWriter, RefusesNamesThatWouldBreakTheFile)
 {
     auto node = TLhXMLNode::Create(nullptr, "A B");
     std::string out;
-    try {
-        node->WriteToStream(out, true, 0);
-        FAIL();
-    } catch (const XLhException& e) {
-        EXPECT_EQ(e.Kind(), 7);
-        EXPECT_STREQ(e.what(), "XML. Wrong node name:A B");
-    }
+    EXPECT_EQ(XmlError([&] { node->WriteToStream(out, true, 0); }),
+              (XmlErr{7, "XML. Wrong node name:A B"}));
     EXPECT_THROW(TLhXMLNode::Create(nullptr, "A")->SetTagName(""), XLhException);
 }
 
