@@ -6,23 +6,23 @@
 
 TEST(KvoRoutines, Port2CodesFromText)
 {
-    struct Case {
+    // A refused text leaves the code as it was (77).
+    const auto baud = &StrToBaudCode;
+    const auto parity = &StrToParityCode;
+    const struct Case {
+        bool (*convert)(const std::string&, std::uint16_t&);
         const char* text;
         bool ok;
         std::uint16_t code;
+    } cases[] = {
+        {baud, " 9600 ", true, 5},   {baud, "1200", true, 2},      {baud, "19200", true, 6},
+        {baud, "14400", false, 77},  {baud, "", false, 77},        {baud, "960", false, 77},
+        {parity, "brak", true, 0},   {parity, "Parzysta", true, 2}, {parity, "NIEPARZYSTA", true, 1},
+        {parity, " Brak", false, 77}, {parity, "Brak ", false, 77}, {parity, "", false, 77},
     };
-    const Case bauds[] = {{" 9600 ", true, 5}, {"1200", true, 2}, {"19200", true, 6},
-                          {"14400", false, 77}, {"", false, 77}, {"960", false, 77}};
-    for (const Case& c : bauds) {
+    for (const Case& c : cases) {
         std::uint16_t code = 77;
-        EXPECT_EQ(StrToBaudCode(c.text, code), c.ok) << c.text;
-        EXPECT_EQ(code, c.code) << c.text;
-    }
-    const Case parities[] = {{"brak", true, 0}, {"Parzysta", true, 2}, {"NIEPARZYSTA", true, 1},
-                             {" Brak", false, 77}, {"Brak ", false, 77}, {"", false, 77}};
-    for (const Case& c : parities) {
-        std::uint16_t code = 77;
-        EXPECT_EQ(StrToParityCode(c.text, code), c.ok) << c.text;
+        EXPECT_EQ(c.convert(c.text, code), c.ok) << c.text;
         EXPECT_EQ(code, c.code) << c.text;
     }
 }
