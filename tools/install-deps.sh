@@ -5,7 +5,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends \
+$SUDO apt-get install -y -qq \
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev \
   qt6-base-dev libgl-dev libjpeg-dev libfmt-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
