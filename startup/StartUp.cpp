@@ -1,11 +1,8 @@
 #include "startup/StartUp.h"
 
-#include "device/DeviceUnits.h"
-#include "device/VersionListUnit.h"
-#include "XmlLight/LangUnit.h"
-#include "controls/ExtMemoTexts.h"
-#include "XmlLight/XmlLight2Unit.h"
 #include "app/nastawy.h"
+#include "controls/ExtMemoTexts.h"
+#include "startup/CoreStartUp.h"
 
 void StartUp()
 {
@@ -14,11 +11,7 @@ void StartUp()
         return;
     done = true;
 
-    // Subsystem 1: the version list before any unit adds its line.
-    InitVersionListUnit();
-    InitDeviceUnits();
-    InitXmlClasses();
-    InitLangUnit();
+    StartUpCore();
     InitExtMemo();
     InitNastawyUnit();
 }

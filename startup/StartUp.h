@@ -1,6 +1,5 @@
 #pragma once
 
-// Runs every unit's initialisation in the fixed order: the version list first, then the XML
-// classes, the dictionary root, the units that add texts, the settings framework's registrations
-// and the recorder registries. A second call does nothing.
+// Runs the core start-up, then the units of the program: the message window's texts and the
+// program unit. A second call does nothing.
 void StartUp();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#ifdef KVO_TEST_QT
 #include "startup/StartUp.h"
 
-#ifdef KVO_TEST_QT
 #include <QApplication>
 #include <QStyleFactory>
 #include <cstdlib>
+#else
+#include "startup/CoreStartUp.h"
 #endif
 
 int main(int argc, char** argv)
@@ -15,7 +17,9 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication app(argc, argv);
-#endif
     StartUp();
+#else
+    StartUpCore();
+#endif
     return RUN_ALL_TESTS();
 }

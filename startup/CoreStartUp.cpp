@@ -1,0 +1,20 @@
+#include "startup/CoreStartUp.h"
+
+#include "XmlLight/LangUnit.h"
+#include "XmlLight/XmlLight2Unit.h"
+#include "device/DeviceUnits.h"
+#include "device/VersionListUnit.h"
+
+void StartUpCore()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+
+    // The version list before any unit adds its line; the dictionary before any unit adds texts.
+    InitVersionListUnit();
+    InitDeviceUnits();
+    InitXmlClasses();
+    InitLangUnit();
+}
