@@ -17,58 +17,6 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include <dirent.h>
-#include <fnmatch.h>
-
-#include <filesystem>
-#include <memory>
-
-bool IsBitSet(std::uint16_t value, std::uint8_t bit)
-{
-    const unsigned b = bit & 31u;
-    return b < 16 && (value >> b) & 1u;
-}
-
-std::uint16_t BitMask(std::uint8_t bit)
-{
-    const unsigned b = bit & 31u;
-    return b < 16 ? static_cast<std::uint16_t>(1u << b) : 0;
-}
-
-bool IsBitSetInWords(std::span<const std::uint16_t> words, int n)
-{
-    if (n < 0 || static_cast<std::size_t>(n / 16) >= words.size())
-        return false;
-    return IsBitSet(words[static_cast<std::size_t>(n / 16)], static_cast<std::uint8_t>(n % 16));
-}
-
-void ListFiles(const std::string& dir, const std::string& mask, std::vector<std::string>& list,
-               int attr, const bool* abort)
-{
-    list.clear();
-    if (dir.empty())
-        return;
-    std::string folder = dir;
-    if (folder.back() != '/')
-        folder += '/';
-    const std::string pattern = (mask == "*.*") ? "*" : mask;
-    const std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(folder.c_str()), ::closedir);
-    if (!handle)
-        return;
-    while (const dirent* entry = ::readdir(handle.get())) {
-        const std::string name = entry->d_name;
-        bool take = name != "." && name != ".." && (name[0] != '.' || (attr & faHidden)) &&
-                    ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
-        if (take) {
-            std::error_code error;
-            take = !std::filesystem::is_directory(folder + name, error);
-        }
-        if (take)
-            list.push_back(name);
-        if (abort && *abort)
-            break;
-    }
-}
 
 bool ListSerialPorts(std::vector<std::string>& list)
 {

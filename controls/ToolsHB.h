@@ -1,11 +1,11 @@
 #pragma once
-// Small tools of the windows: bit tests on 16-bit words, a file lister, the serial-port list and
-// the switch that makes the input controls of a panel editable or read-only.
+// Small tools of the windows: the bit tests and the file lister (from platform/), the serial-port
+// list and the switch that makes the input controls of a panel editable or read-only.
 
 #include "controls/Colors.h"
+#include "platform/BitTools.h"
+#include "platform/FileList.h"
 
-#include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -21,29 +21,6 @@ struct TEditColors {
 
 // The colours SetPanelEditable uses.
 constexpr TEditColors kEditColors{clWhite, 0xBAC4C9, 0, 0, 0x5EA3E1};
-
-// Bit (bit and 31) of value; bits 16 to 31 are never set.
-bool IsBitSet(std::uint16_t value, std::uint8_t bit);
-// A word with only bit (bit and 31) set; 0 for bits 16 to 31.
-std::uint16_t BitMask(std::uint8_t bit);
-// Bit n of the words, bit 0 the lowest of the first word; False outside the words.
-bool IsBitSetInWords(std::span<const std::uint16_t> words, int n);
-
-// File attributes of ListFiles: hidden entries (names that begin with '.') are listed only when
-// attr holds faHidden; folders are never listed.
-constexpr int faReadOnly = 0x01;
-constexpr int faHidden = 0x02;
-constexpr int faSysFile = 0x04;
-constexpr int faDirectory = 0x10;
-constexpr int faArchive = 0x20;
-constexpr int faAnyFile = 0x3F;
-
-// Replaces list with the names (without folder) of the files in dir that match mask ('*' and
-// '?', ignoring case; "*.*" matches every name), in the order the system returns them. An empty
-// dir leaves the list empty. When abort is given and becomes True the listing ends after the
-// current entry.
-void ListFiles(const std::string& dir, const std::string& mask, std::vector<std::string>& list,
-               int attr = faAnyFile, const bool* abort = nullptr);
 
 // Replaces list with the PC's serial ports (device paths, sorted). False, with the list emptied,
 // when the ports cannot be read at all.
