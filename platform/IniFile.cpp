@@ -10,18 +10,25 @@
 
 namespace platform {
 
-bool IniFile::LoadFromFile(const std::string& path, std::string* error)
+IniLoadResult IniFile::LoadFromFile(const std::string& path)
 {
     fileName_ = path;
+    unreadable_.clear();
     Clear();
+    IniLoadResult result;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT)
-        return true;
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+        result.status = IniLoadStatus::Missing;
+        return result;
+    }
     std::string text;
-    if (!ReadWholeFile(path, text, error))
-        return false;
+    if (!ReadWholeFile(path, text, &result.error)) {
+        result.status = IniLoadStatus::Unreadable;
+        unreadable_ = path;
+        return result;
+    }
     SetText(text);
-    return true;
+    return result;
 }
 
 void IniFile::SetText(std::string_view text)
@@ -89,6 +96,11 @@ void IniFile::Clear()
 
 bool IniFile::UpdateFile(std::string* error) const
 {
+    if (!unreadable_.empty() && fileName_ == unreadable_) {
+        if (error != nullptr)
+            *error = fileName_ + ": not saved, the file could not be read";
+        return false;
+    }
     return WriteFileAtomic(fileName_, Text(), error);
 }
 

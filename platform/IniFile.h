@@ -10,13 +10,26 @@
 
 namespace platform {
 
+enum class IniLoadStatus {
+    Loaded,      // the file was read
+    Missing,     // there is no file: empty contents, and a save makes one
+    Unreadable,  // the file is there but could not be read: empty contents, never saved over
+};
+
+struct IniLoadResult {
+    IniLoadStatus status = IniLoadStatus::Loaded;
+    std::string error;  // why an unreadable file could not be read, naming it
+    // False only for an unreadable file.
+    explicit operator bool() const { return status != IniLoadStatus::Unreadable; }
+};
+
 class IniFile {
 public:
     IniFile() = default;
 
-    // Points the object at `path` and reads it; a missing file gives empty contents and
-    // success. On a read failure the contents are emptied and `error` gets the reason.
-    bool LoadFromFile(const std::string& path, std::string* error = nullptr);
+    // Points the object at `path`, empties it and reads the file. A file that is there but
+    // cannot be read is never written over by UpdateFile.
+    IniLoadResult LoadFromFile(const std::string& path);
     const std::string& FileName() const { return fileName_; }
     void SetFileName(std::string path) { fileName_ = std::move(path); }
 
@@ -28,7 +41,8 @@ public:
     std::string Text(std::string_view lineBreak = "\n") const;
     void Clear();
 
-    // Writes Text() to FileName() through an atomic replace.
+    // Writes Text() to FileName() through an atomic replace; refused when FileName() is the
+    // file that LoadFromFile could not read.
     bool UpdateFile(std::string* error = nullptr) const;
 
     std::string ReadString(std::string_view section, std::string_view key,
@@ -78,6 +92,7 @@ private:
     const Line* FindKey(std::string_view section, std::string_view key) const;
 
     std::string fileName_;
+    std::string unreadable_;  // the path of the last load when the file could not be read
     std::vector<std::string> leading_;  // non-empty lines before the first section
     std::vector<Section> sections_;
 };

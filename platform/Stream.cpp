@@ -1,6 +1,7 @@
 #include "platform/Stream.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,42 @@ std::string FolderOf(const std::string& path)
     if (slash == 0)
         return "/";
     return path.substr(0, slash);
+}
+
+// Closes the descriptor it holds.
+struct Descriptor {
+    explicit Descriptor(int d) : fd(d) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    const int fd;
+};
+
+// The name `path` leads to through symbolic links (that file need not exist yet).
+bool FollowLinks(const std::string& path, std::string& out, std::string* error)
+{
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            out = std::move(current);
+            return true;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), link, sizeof link);
+        if (n < 0 || n == static_cast<ssize_t>(sizeof link)) {
+            SetError(error, ErrnoText(path, "cannot follow the link", n < 0 ? errno : ENAMETOOLONG));
+            return false;
+        }
+        const std::string_view next(link, static_cast<std::size_t>(n));
+        current = !next.empty() && next.front() == '/' ? std::string(next) : FolderOf(current) + "/" + std::string(next);
+    }
+    SetError(error, ErrnoText(path, "cannot follow the link", ELOOP));
+    return false;
 }
 
 // The umask without changing it (it is process-wide): read from /proc, 022 when unknown.
@@ -195,6 +232,15 @@ bool FileStream::Open(const std::string& path, FileMode mode, std::string* error
     case FileMode::ReadWrite:
         flags |= O_RDWR;
         break;
+    case FileMode::Recreate:
+        // O_EXCL never follows a link, so nothing planted at the name is written through.
+        flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            Fail("cannot remove");
+            SetError(error, lastError_);
+            return false;
+        }
+        break;
     }
     int fd = -1;
     do {
@@ -319,22 +365,46 @@ bool FileStream::Truncate()
 
 // --- whole files ------------------------------------------------------------------------------
 
-bool ReadWholeFile(const std::string& path, std::string& out, std::string* error)
+bool ReadWholeFile(const std::string& path, std::string& out, std::string* error, std::uint64_t limit)
 {
-    FileStream file;
-    if (!file.Open(path, FileMode::Read, error))
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.fd < 0) {
+        SetError(error, ErrnoText(path, "cannot open", errno));
         return false;
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) {
+        SetError(error, ErrnoText(path, "cannot read", errno));
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        SetError(error, path + ": cannot read: not a regular file");
+        return false;
+    }
+    const auto tooLarge = [&] {
+        SetError(error, path + ": cannot read: larger than " + std::to_string(limit) + " bytes");
+        return false;
+    };
+    if (static_cast<std::uint64_t>(info.st_size) > limit)
+        return tooLarge();
     std::string data;
+    data.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
-        const std::size_t n = file.Read(buffer, sizeof buffer);
-        if (!file.LastError().empty()) {
-            SetError(error, file.LastError());
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            SetError(error, ErrnoText(path, "cannot read", errno));
             return false;
         }
         if (n == 0)
             break;
-        data.append(buffer, n);
+        // The file may grow while it is read.
+        if (data.size() + static_cast<std::size_t>(n) > limit)
+            return tooLarge();
+        data.append(buffer, static_cast<std::size_t>(n));
     }
     out = std::move(data);
     return true;
@@ -346,7 +416,29 @@ bool WriteFileAtomic(const std::string& target, std::string_view bytes, std::str
         SetError(error, ErrnoText(target, "cannot write", EINVAL));
         return false;
     }
-    std::string temp = target + ".XXXXXX";
+    std::string path;
+    if (!FollowLinks(target, path, error))
+        return false;
+
+    // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
+    struct stat info {};
+    mode_t mode = 0;
+    if (::stat(path.c_str(), &info) == 0) {
+        // Write bits are checked by hand as well, since the superuser passes faccessat.
+        const int code = (info.st_mode & 0222) == 0 ? EACCES
+                         : ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 ? errno
+                                                                                       : 0;
+        if (code != 0) {
+            SetError(error, ErrnoText(target, "cannot write", code));
+            return false;
+        }
+        mode = info.st_mode & 07777;
+    } else {
+        mode = 0666 & ~ProcessUmask();
+    }
+
+    // mkostemp makes a new file of a unique name (O_EXCL), so nothing planted there is followed.
+    std::string temp = path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         SetError(error, ErrnoText(target, "cannot create a temporary file", errno));
@@ -357,15 +449,6 @@ bool WriteFileAtomic(const std::string& target, std::string_view bytes, std::str
         SetError(error, ErrnoText(target, what, code));
         return false;
     };
-
-    // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
-    struct stat info {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &info) == 0) {
-        mode = info.st_mode & 07777;
-    } else {
-        mode = 0666 & ~ProcessUmask();
-    }
     if (::fchmod(fd, mode) != 0) {
         const int code = errno;
         ::close(fd);
@@ -384,15 +467,13 @@ bool WriteFileAtomic(const std::string& target, std::string_view bytes, std::str
     if (::close(fd) != 0) {
         return fail("cannot close", errno);
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
         return fail("cannot replace", errno);
     }
     // Make the rename itself durable.
-    const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    const Descriptor dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd >= 0)
+        ::fsync(dir.fd);
     return true;
 }
 

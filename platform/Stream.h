@@ -61,6 +61,9 @@ enum class FileMode {
     Read,       // existing file, read only
     Create,     // create or empty, read and write
     ReadWrite,  // existing file, read and write
+    // A new file, read and write: what stands at the path (a file or a link, which is not
+    // followed) is removed first, and the open fails if anything takes the name in between.
+    Recreate,
 };
 
 class FileStream final : public Stream {
@@ -99,12 +102,20 @@ private:
     mutable std::string lastError_;
 };
 
-// The whole file into `out`; false with the reason in `error` when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
+// The program's own files are a few kB; anything near this size is not one of them.
+inline constexpr std::uint64_t DefaultReadLimit = 64u << 20;
 
-// Replaces `target` with `bytes` atomically: writes a temporary file in the same folder,
-// checks every write, syncs it and renames it over the target. On any failure the temporary
-// file is removed, the target is left as it was and `error` gets the reason.
+// The whole file into `out`. Only a regular file of at most `limit` bytes is read (a FIFO or a
+// device is refused without waiting on it); otherwise false, `out` unchanged and `error` gets
+// the reason, naming the file.
+bool ReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr,
+                   std::uint64_t limit = DefaultReadLimit);
+
+// Replaces `target` with `bytes` atomically: writes a new temporary file of a unique name in
+// the same folder, checks every write, syncs it and renames it over the target. A symbolic
+// link is followed: the file it leads to is replaced and the link stays. A target without write
+// permission is refused, as a write to it would be. On any failure the temporary file is
+// removed, the target is left as it was and `error` gets the reason.
 bool WriteFileAtomic(const std::string& target, std::string_view bytes,
                      std::string* error = nullptr);
 

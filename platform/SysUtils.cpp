@@ -348,6 +348,15 @@ std::int64_t Round(double value)
     return result;
 }
 
+std::string ChangeFileExt(std::string_view fileName, std::string_view extension)
+{
+    const std::size_t dot = fileName.find_last_of("./");
+    const std::size_t end = dot != std::string_view::npos && fileName[dot] == '.' ? dot : fileName.size();
+    std::string out(fileName.substr(0, end));
+    out += extension;
+    return out;
+}
+
 FormatSettings& PcFormatSettings()
 {
     PcSettings& store = PcSettingsStore();

@@ -1,5 +1,6 @@
 #pragma once
-// Text and number conversions with the class-library rules the program's files rely on.
+// Text, number and file-name conversions with the class-library rules the program's files
+// rely on.
 // None of them depends on the C locale.
 
 #include <cstdint>
@@ -40,6 +41,10 @@ std::string FloatToStr(double value, char decimalSeparator);
 // values outside the 64-bit range; Round throws std::domain_error for them.
 bool TryRound(double value, std::int64_t& result);
 std::int64_t Round(double value);
+
+// `fileName` with its extension (from the last '.' of the name after the last '/') replaced by
+// `extension`, which brings its own dot; appended when the name has no '.'.
+std::string ChangeFileExt(std::string_view fileName, std::string_view extension);
 
 // The PC's number format. The default comes from the system locale of the environment
 // (LC_ALL, LC_NUMERIC, LANG), read without changing the process locale.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -168,13 +170,54 @@ TEST_F(IniFileTest, FileIsWrittenOnlyByUpdateFile)
 TEST_F(IniFileTest, FailuresAreReported)
 {
     IniFile ini;
-    std::string error;
-    EXPECT_FALSE(ini.LoadFromFile(dir_, &error));  // a folder cannot be read as a file
-    EXPECT_NE(error, "");
-
     ini.SetFileName(dir_ + "/missing/Kvo.ini");
     ini.WriteString("A", "B", "C");
-    error.clear();
+    std::string error;
     EXPECT_FALSE(ini.UpdateFile(&error));
     EXPECT_NE(error.find("Kvo.ini"), std::string::npos) << error;
+}
+
+// A file that is there but cannot be read loads as empty and is never saved over; a missing
+// one loads as empty and may be saved.
+TEST_F(IniFileTest, UnreadableFileIsToldFromAMissingOneAndNeverSavedOver)
+{
+    const std::string fifo = dir_ + "/fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir_ + "/folder.ini";
+    std::filesystem::create_directory(folder);
+    const std::string big = dir_ + "/big.ini";
+    std::ofstream(big).close();
+    std::filesystem::resize_file(big, DefaultReadLimit + 1);
+
+    const struct {
+        std::string path;
+        IniLoadStatus status;
+    } cases[] = {
+        {dir_ + "/missing.ini", IniLoadStatus::Missing},
+        {fifo, IniLoadStatus::Unreadable},
+        {folder, IniLoadStatus::Unreadable},
+        {big, IniLoadStatus::Unreadable},
+    };
+    for (const auto& c : cases) {
+        IniFile ini;
+        ini.SetText("[COM]\nPORT=COM3\n");
+        const IniLoadResult result = ini.LoadFromFile(c.path);
+        EXPECT_EQ(result.status, c.status) << c.path;
+        EXPECT_EQ(static_cast<bool>(result), c.status != IniLoadStatus::Unreadable) << c.path;
+        EXPECT_TRUE(ini.ReadSections().empty()) << c.path;
+        const bool unreadable = c.status == IniLoadStatus::Unreadable;
+        EXPECT_EQ(result.error.find(c.path) != std::string::npos, unreadable) << result.error;
+
+        ini.WriteString("COM", "PORT", "COM1");
+        std::string error;
+        EXPECT_EQ(ini.UpdateFile(&error), !unreadable) << c.path;
+        if (unreadable) {
+            EXPECT_NE(error.find(c.path), std::string::npos) << error;
+            ini.SetFileName(dir_ + "/elsewhere.ini");  // another name may be saved
+            EXPECT_TRUE(ini.UpdateFile(&error)) << error;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::filesystem::file_size(big), DefaultReadLimit + 1);
 }

@@ -139,6 +139,126 @@ TEST_F(StreamTest, AtomicReplaceWritesOrLeavesTheTarget)
     EXPECT_NE(error.find("missing/file"), std::string::npos) << error;
 }
 
+// Only a regular file within the limit is read; anything else fails at once, naming the file.
+TEST_F(StreamTest, ReadWholeFileTakesOnlyRegularFilesWithinTheLimit)
+{
+    const std::string fifo = dir_ + "/KVO001.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = dir_ + "/Kvo.ini";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::string four = dir_ + "/four.txt";
+    ASSERT_TRUE(WriteFileAtomic(four, "1234"));
+    const std::string link = dir_ + "/link.txt";
+    std::filesystem::create_symlink("four.txt", link);
+
+    const struct {
+        std::string path;
+        std::uint64_t limit;
+        const char* reason;  // empty when the file is read
+    } cases[] = {
+        {fifo, DefaultReadLimit, "not a regular file"},
+        {zero, DefaultReadLimit, "not a regular file"},
+        {dir_, DefaultReadLimit, "not a regular file"},
+        {four, 3, "larger than 3 bytes"},
+        {four, 4, ""},
+        {link, 4, ""},
+    };
+    for (const auto& c : cases) {
+        std::string out = "unchanged", error;
+        const bool read = ReadWholeFile(c.path, out, &error, c.limit);
+        EXPECT_EQ(read, *c.reason == '\0') << c.path;
+        if (read) {
+            EXPECT_EQ(out, "1234");
+        } else {
+            EXPECT_EQ(out, "unchanged");
+            EXPECT_EQ(error, c.path + ": cannot read: " + c.reason);
+        }
+    }
+}
+
+TEST_F(StreamTest, AtomicReplaceRefusesAReadOnlyTarget)
+{
+    const std::string target = dir_ + "/settings.txt";
+    ASSERT_TRUE(WriteFileAtomic(target, "kept"));
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomic(target, "lost", &error));
+    EXPECT_EQ(error, target + ": cannot write: Permission denied");
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(target, text));
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
+// A link stays a link and the file it leads to gets the bytes, however the link is written.
+TEST_F(StreamTest, AtomicReplaceWritesThroughALink)
+{
+    std::filesystem::create_directory(dir_ + "/real");
+    const struct {
+        const char* link;
+        std::string to;  // what the link holds
+        std::string file;
+    } cases[] = {
+        {"relative.ini", "real/a.ini", dir_ + "/real/a.ini"},
+        {"absolute.ini", dir_ + "/real/b.ini", dir_ + "/real/b.ini"},
+        {"dangling.ini", "real/new.ini", dir_ + "/real/new.ini"},
+        {"chain.ini", "relative.ini", dir_ + "/real/a.ini"},
+    };
+    ASSERT_TRUE(WriteFileAtomic(dir_ + "/real/a.ini", "old"));
+    ASSERT_TRUE(WriteFileAtomic(dir_ + "/real/b.ini", "old"));
+    for (const auto& c : cases) {
+        const std::string link = dir_ + "/" + c.link;
+        std::filesystem::create_symlink(c.to, link);
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomic(link, c.link, &error)) << error;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.link;
+        std::string text;
+        ASSERT_TRUE(ReadWholeFile(c.file, text));
+        EXPECT_EQ(text, c.link);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ + "/real"), {}), 3);
+
+    const std::string loop = dir_ + "/loop.ini";
+    std::filesystem::create_symlink("loop.ini", loop);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomic(loop, "x", &error));
+    EXPECT_NE(error.find("Too many levels of symbolic links"), std::string::npos) << error;
+}
+
+// Whatever stands at the name is removed, never written through.
+TEST_F(StreamTest, RecreateMakesANewFileAtTheName)
+{
+    const std::string victim = dir_ + "/victim";
+    ASSERT_TRUE(WriteFileAtomic(victim, "precious"));
+    const std::string name = dir_ + "/settings.~txt";
+    std::filesystem::create_symlink(victim, name);
+    {
+        FileStream file;
+        std::string error;
+        ASSERT_TRUE(file.Open(name, FileMode::Recreate, &error)) << error;
+        ASSERT_TRUE(file.Write("new"));
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(name));
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(victim, text));
+    EXPECT_EQ(text, "precious");
+    {
+        FileStream file;  // a file left from before is replaced, not appended to
+        ASSERT_TRUE(file.Open(name, FileMode::Recreate));
+        ASSERT_TRUE(file.Write("x"));
+    }
+    ASSERT_TRUE(ReadWholeFile(name, text));
+    EXPECT_EQ(text, "x");
+
+    const std::string folder = dir_ + "/folder";
+    std::filesystem::create_directory(folder);
+    FileStream file;
+    std::string error;
+    EXPECT_FALSE(file.Open(folder, FileMode::Recreate, &error));
+    EXPECT_NE(error.find(folder), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
 TEST_F(StreamTest, WriteReportsAFullDevice)
 {
     if (access("/dev/full", W_OK) != 0)

@@ -190,6 +190,26 @@ TEST(SysUtils, RoundHalfToEven)
     EXPECT_THROW(Round(std::nan("")), std::domain_error);
 }
 
+TEST(SysUtils, ChangeFileExtReplacesOnlyTheNamesOwnExtension)
+{
+    const struct {
+        const char* name;
+        const char* ext;
+        const char* changed;
+    } cases[] = {
+        {"/dir/KVO001.txt", ".~txt", "/dir/KVO001.~txt"},
+        {"a.b.c", ".d", "a.b.d"},
+        {"/dir.v2/KVO001", ".~txt", "/dir.v2/KVO001.~txt"},  // a dot of the folder is not it
+        {"noext", ".ini", "noext.ini"},
+        {"name.", ".txt", "name.txt"},
+        {".hidden", ".bak", ".bak"},
+        {"/dir/file.xml", "", "/dir/file"},
+        {"", ".txt", ".txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangeFileExt(c.name, c.ext), c.changed) << c.name;
+}
+
 TEST(SysUtils, PcFormatSettingsComeFromTheLocaleAndCanBeSet)
 {
     const char* saved = std::getenv("LC_ALL");
