@@ -80,11 +80,15 @@ void TMdb::Fire(const TNotifyEvent& event)
 void TMdb::Open()
 {
     Close();
+    openError_.clear();
     if (comString_.empty())
         return;
     const std::string path = PortNumber(comString_) >= 10 ? "\\\\.\\" + comString_ : comString_;
-    if (!port_->Open(path))
+    if (!port_->Open(path)) {
+        const int error = port_->LastError();
+        openError_ = SerialDevicePath(path) + ": " + (error ? std::strerror(error) : "cannot open");
         return;
+    }
     active_ = true;
     Configure();
     if (active_)

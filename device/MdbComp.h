@@ -64,6 +64,9 @@ public:
     bool LastResult() const { return lastResult_; }
     std::int32_t RepDone() const { return repDone_; }
     int Handle() const { return port_->Handle(); }
+    // Why the last Open failed, as the port's path and the system's reason; empty after a
+    // good open.
+    const std::string& OpenError() const { return openError_; }
 
     // Opens and configures the port named by ComString; the caller reads Active.
     void Open();
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<SerialPort> port_;
     Sleeper& sleeper_;
     std::string comString_;
+    std::string openError_;
     bool active_ = false;
     TBaudRate baudRate_ = TBaudRate::br9600;
     TParity parity_ = TParity::prOdd;

@@ -40,4 +40,6 @@ public:
     virtual void Close() = 0;
     // The descriptor, -1 when closed.
     virtual int Handle() const = 0;
+    // errno of the last call that failed; 0 when the port cannot tell.
+    virtual int LastError() const { return 0; }
 };

@@ -25,8 +25,7 @@ public:
     void Close() override;
     int Handle() const override { return fd_; }
 
-    // errno of the last call that failed.
-    int LastError() const { return lastError_; }
+    int LastError() const override { return lastError_; }
 
 private:
     bool Fail();
