@@ -10,6 +10,9 @@
 
 namespace {
 
+// An exception answer: address, function, code and the CRC.
+constexpr std::size_t ShortestAnswer = 5;
+
 struct RateEntry { std::uint32_t bits; std::uint32_t charTime; };
 
 constexpr RateEntry rateTable[] = {
@@ -147,6 +150,9 @@ bool TMdb::Transaction(std::uint8_t* request, std::size_t length, std::uint8_t* 
     bool good = false;
     answerLength = 0;
     for (;;) {
+        // Only what comes before this purge is dropped. An answer later than the attempt (over
+        // 2 s) is read as the answer to the next request of the same length: RTU frames carry
+        // no transaction number to tell them apart.
         port_->Purge();
         Fire(OnSend);
         std::size_t written = 0;
@@ -156,7 +162,8 @@ bool TMdb::Transaction(std::uint8_t* request, std::size_t length, std::uint8_t* 
             answerLength = 0;
             (void)port_->Read(answer, expectedLength + 5, answerLength);
             answerLength = std::min(answerLength, expectedLength + 5);
-            good = CalcCrc16(answer, answerLength) == 0;
+            // A shorter read checks by chance: FF FF from an idle line is the CRC of nothing.
+            good = answerLength >= ShortestAnswer && CalcCrc16(answer, answerLength) == 0;
         }
         ++attempt;
         repDone_ = attempt;
