@@ -152,6 +152,7 @@ TEST(MdbPeer, MbpollReadsTheSimulator)
         EXPECT_EQ(value, sim.Get(std::uint16_t(reg))) << reg;
 }
 
+// With a fault rule from its command line: a late answer still in mbpoll's time.
 TEST(MdbPeer, KvoSimProgramServesMbpoll)
 {
     int out[2];
@@ -161,7 +162,9 @@ TEST(MdbPeer, KvoSimProgramServesMbpoll)
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     char program[] = KVO_SIM_PROGRAM;
-    char* argv[] = {program, nullptr};
+    char rule[] = "3,898,late=50";
+    char option[] = "-f";
+    char* argv[] = {program, option, rule, nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -184,7 +187,7 @@ TEST(MdbPeer, KvoSimProgramServesMbpoll)
     ASSERT_TRUE(started);
     EXPECT_EQ(values, (std::map<int, int>{{898, 1}, {899, 2026}}));
     EXPECT_TRUE(loggedRequest);
-    EXPECT_STREQ(logged, "slave 1 read 2 from 898\n");
+    EXPECT_STREQ(logged, "slave 1 read 2 from 898 [late]\n");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 

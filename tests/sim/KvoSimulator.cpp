@@ -59,7 +59,7 @@ std::string DescribeRequest(const SimRequest& r)
 {
     static const char* const faults[] = {"", " [silence]", " [bad crc]", " [exception]",
                                          " [other slave]", " [split]", " [wrong echo]",
-                                         " [not stored]"};
+                                         " [not stored]", " [late]"};
     char text[160];
     if (!r.crcOk)
         std::snprintf(text, sizeof text, "frame of %zu bytes with a bad CRC ignored", r.frame.size());
@@ -164,17 +164,16 @@ int KvoSimulator::Commits() const
     return commits_;
 }
 
-SimFault KvoSimulator::TakeFault(std::uint8_t function, std::uint16_t reg, std::uint8_t& exceptionCode)
+const SimFaultRule* KvoSimulator::TakeFault(std::uint8_t function, std::uint16_t reg)
 {
     for (SimFaultRule& rule : faults_) {
         if (rule.function != function || rule.reg != reg || rule.times == 0)
             continue;
         if (rule.times > 0)
             --rule.times;
-        exceptionCode = rule.exceptionCode;
-        return rule.fault;
+        return &rule;
     }
-    return SimFault::None;
+    return nullptr;
 }
 
 void KvoSimulator::Store(std::uint16_t reg, std::uint16_t value)
@@ -217,14 +216,14 @@ SimAnswer KvoSimulator::Serve(std::span<const std::uint8_t> frame)
             }
         }
         if (request.crcOk && request.slave == slave_) {
-            std::uint8_t code = 0;
-            const SimFault fault = TakeFault(request.function, request.reg, code);
+            const SimFaultRule* rule = TakeFault(request.function, request.reg);
+            const SimFault fault = rule ? rule->fault : SimFault::None;
             request.fault = fault;
             const bool isRead = request.function == 3 && frame.size() == 8;
             const bool isWrite = request.function == 6 && frame.size() == 8;
             std::vector<std::uint8_t>& out = answer.first;
             if (fault == SimFault::Exception) {
-                request.exceptionCode = code;
+                request.exceptionCode = rule->exceptionCode;
             } else if (!isRead && !isWrite) {
                 request.exceptionCode = 1; // illegal function
             } else if (isRead) {
@@ -279,6 +278,7 @@ SimAnswer KvoSimulator::Serve(std::span<const std::uint8_t> frame)
                 out.resize(std::size_t(half));
                 break;
             }
+            case SimFault::LateAnswer: answer.delay = rule->delay; break;
             default: break;
             }
             request.answered = !out.empty();

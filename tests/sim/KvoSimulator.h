@@ -3,6 +3,7 @@
 // every request and fault rules that make chosen requests go wrong.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -19,6 +20,7 @@ enum class SimFault : std::uint8_t {
     SplitAnswer, // the answer in two pieces with a pause between them
     WrongEcho,   // a write is stored but echoed with another value
     NotStored,   // a write is echoed but not stored
+    LateAnswer,  // the answer after the rule's delay (in process, where no time passes, at once)
 };
 
 struct SimFaultRule {
@@ -27,6 +29,7 @@ struct SimFaultRule {
     SimFault fault = SimFault::Silence;
     std::uint8_t exceptionCode = 4;
     int times = -1;                // requests it hits; -1 for all
+    std::chrono::milliseconds delay{0}; // how late a late answer comes
 };
 
 struct SimRequest {
@@ -41,10 +44,12 @@ struct SimRequest {
     SimFault fault = SimFault::None;
 };
 
-// A request's answer: nothing (silence), one piece, or two pieces with a pause between.
+// A request's answer: nothing (silence), one piece, or two pieces with a pause between; the
+// first piece goes out after `delay`.
 struct SimAnswer {
     std::vector<std::uint8_t> first;
     std::vector<std::uint8_t> second;
+    std::chrono::milliseconds delay{0};
 };
 
 std::string DescribeRequest(const SimRequest& request);
@@ -82,7 +87,7 @@ public:
     SimAnswer Serve(std::span<const std::uint8_t> frame);
 
 private:
-    SimFault TakeFault(std::uint8_t function, std::uint16_t reg, std::uint8_t& exceptionCode);
+    const SimFaultRule* TakeFault(std::uint8_t function, std::uint16_t reg);
     void Store(std::uint16_t reg, std::uint16_t value);
 
     mutable std::mutex mutex_;

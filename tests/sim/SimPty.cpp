@@ -79,6 +79,9 @@ void SimPty::Serve(std::stop_token stop)
     std::vector<std::uint8_t> pending;
     auto answer = [&](std::span<const std::uint8_t> frame) {
         const SimAnswer a = simulator_.Serve(frame);
+        // Requests that come meanwhile wait in the terminal and are served after it.
+        if (a.delay.count() > 0 && !Pause(a.delay))
+            return;
         WriteAll(pty_.Far(), a.first);
         if (!a.second.empty() && AwaitTaken() && Pause(splitPause_))
             WriteAll(pty_.Far(), a.second);

@@ -1,7 +1,9 @@
 // kvo-sim: the KVO controller on a pseudo-terminal, so the program can be tried without one.
-// Prints the terminal's path, then one line per request, until interrupted.
+// Prints the terminal's path, then one line per request, until interrupted; fault rules from
+// the command line make chosen requests go wrong.
 
 #include "tests/sim/KvoSimulator.h"
+#include "tests/sim/SimFaultRules.h"
 #include "tests/sim/SimPty.h"
 
 #include <charconv>
@@ -9,12 +11,36 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <vector>
+
+namespace {
+
+void Usage(std::FILE* out)
+{
+    std::fprintf(out,
+                 "usage: kvo-sim [-a ADDRESS] [-f FUNCTION,REGISTER,KIND[,COUNT]]...\n"
+                 "The KVO controller on a pseudo-terminal: prints the terminal's path, then one\n"
+                 "line per request, until interrupted.\n"
+                 "  -a ADDRESS   the slave address, 1 to 247 (default 1)\n"
+                 "  -f RULE      requests of FUNCTION (3 read, 6 write) from REGISTER go wrong,\n"
+                 "               COUNT times (default: every time); KIND is one of\n"
+                 "%s"
+                 "  -h, --help   this text\n",
+                 FaultKindsHelp().c_str());
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     unsigned slave = 1;
+    std::vector<SimFaultRule> rules;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+            Usage(stdout);
+            return 0;
+        }
         if (std::strcmp(arg, "-a") == 0 && i + 1 < argc) {
             const char* text = argv[++i];
             const auto [end, ec] = std::from_chars(text, text + std::strlen(text), slave);
@@ -22,8 +48,16 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "kvo-sim: the address must be 1 to 247\n");
                 return 2;
             }
+        } else if (std::strcmp(arg, "-f") == 0 && i + 1 < argc) {
+            SimFaultRule rule;
+            std::string error;
+            if (!ParseFaultRule(argv[++i], rule, error)) {
+                std::fprintf(stderr, "kvo-sim: %s\n", error.c_str());
+                return 2;
+            }
+            rules.push_back(rule);
         } else {
-            std::fprintf(stderr, "usage: kvo-sim [-a ADDRESS]\n");
+            Usage(stderr);
             return 2;
         }
     }
@@ -36,6 +70,8 @@ int main(int argc, char** argv)
 
     try {
         KvoSimulator simulator(static_cast<std::uint8_t>(slave));
+        for (const SimFaultRule& rule : rules)
+            simulator.AddFault(rule);
         simulator.SetObserver([](const SimRequest& request) {
             std::printf("%s\n", DescribeRequest(request).c_str());
             std::fflush(stdout);
