@@ -1,10 +1,14 @@
 // TMdb against a scripted port in virtual time: frames, attempts, event order, answers.
 
 #include "device/MdbComp.h"
+#include "platform/SerialPortList.h"
+#include "tests/support/FakeSleeper.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,26 +96,17 @@ private:
     bool open_ = false;
 };
 
-class VirtualSleeper final : public Sleeper {
-public:
-    explicit VirtualSleeper(Log& log) : log_(log) {}
-    void Sleep(std::chrono::milliseconds d) override
-    {
-        log_.push_back("sleep " + std::to_string(d.count()));
-    }
-
-private:
-    Log& log_;
-};
-
 struct Master {
     Log log;
-    VirtualSleeper sleeper{log};
+    FakeSleeper sleeper;
     ScriptedPort* port = nullptr;
     std::unique_ptr<TMdb> mdb;
 
     Master()
     {
+        sleeper.onSleep = [this](std::chrono::milliseconds d) {
+            log.push_back("sleep " + std::to_string(d.count()));
+        };
         auto owned = std::make_unique<ScriptedPort>(log);
         port = owned.get();
         mdb = std::make_unique<TMdb>(std::move(owned), sleeper);
@@ -291,6 +286,27 @@ TEST(MdbComp, CheckedAnswersThatAreNoResult)
     }
 }
 
+// A read shorter than the shortest answer never ends the attempt, even when its CRC checks.
+TEST(MdbComp, ShortReadThatChecksIsNoAnswer)
+{
+    const Bytes shortReads[] = {{0xFF, 0xFF}, WithCrc({0x01}), WithCrc({0x01, 0x86})};
+    for (const Bytes& junk : shortReads) {
+        const std::string what = Hex(junk.data(), junk.size());
+        ASSERT_EQ(TMdb::CalcCrc16(junk.data(), junk.size()), 0) << what;
+        Master m;
+        m.OpenPort();
+        m.mdb->SetRepeatCount(1);
+        m.port->reads = {junk, WithCrc({0x01, 0x06, 0x03, 0x83, 0x00, 0x01})};
+        EXPECT_TRUE(m.mdb->WriteSingleRegister(1, 900, 1)) << what;
+        EXPECT_EQ(m.Count("read 13"), 2) << what;
+
+        m.port->reads = {junk};
+        EXPECT_FALSE(m.mdb->WriteSingleRegister(1, 900, 1)) << what;
+        EXPECT_FALSE(m.mdb->LastResult()) << what;
+        EXPECT_EQ(m.log.back(), "OnReceive(false)") << what;
+    }
+}
+
 TEST(MdbComp, AnswerSplitOverTwoReadsFails)
 {
     Master m;
@@ -408,10 +424,32 @@ TEST(MdbComp, ConfigurationFollowsTheProperties)
     }
 }
 
+// A new master takes the first port the sysfs lists, none when it lists none.
+TEST(MdbComp, DefaultPortIsTheFirstListedDevice)
+{
+    struct SysfsRootReset {
+        ~SysfsRootReset() { SetSysfsRoot(""); }
+    } reset;
+    const TempDir sysfs;
+    for (const char* name : {"ttyUSB0", "ttyACM0"}) {
+        const std::filesystem::path dir = sysfs / "class" / "tty" / name;
+        std::filesystem::create_directories(dir);
+        std::filesystem::create_directory_symlink("../../devices/x", dir / "device");
+    }
+    SetSysfsRoot(sysfs.Path().string());
+    EXPECT_EQ(TMdb().ComString(), "/dev/ttyACM0");
+
+    SetSysfsRoot((sysfs / "none").string());
+    TMdb none;
+    EXPECT_EQ(none.ComString(), "");
+    none.Open();
+    EXPECT_FALSE(none.Active());
+}
+
 TEST(MdbComp, DestructionClosesWithoutEvents)
 {
     Log log;
-    VirtualSleeper sleeper(log);
+    FakeSleeper sleeper;
     {
         TMdb mdb(std::make_unique<ScriptedPort>(log), sleeper);
         mdb.OnClose = [&](TMdb&) { log.push_back("OnClose"); };

@@ -1,6 +1,5 @@
 // The termios serial port on a pseudo-terminal, and the serial-port list from a made-up sysfs.
 
-#include "device/MdbComp.h"
 #include "platform/SerialPortList.h"
 #include "platform/SerialTermios2.h"
 #include "platform/SerialTermiosPort.h"
@@ -213,7 +212,6 @@ protected:
     TempDir temp;
     const fs::path root = temp.Path();
 
-    void TearDown() override { SetSysfsRoot(""); }
     void Tty(const std::string& name, bool device, const char* type = nullptr)
     {
         const fs::path dir = root / "class" / "tty" / name;
@@ -238,10 +236,6 @@ TEST_F(FakeSysfs, ListsPresentDevicesSortedIgnoringCase)
     ASSERT_TRUE(ListSerialDevices(names, root.string()));
     EXPECT_EQ(names, (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS10",
                                                 "/dev/ttyS2", "/dev/ttyUSB0"}));
-
-    SetSysfsRoot(root.string());
-    TMdb mdb; // takes the first port as its default
-    EXPECT_EQ(mdb.ComString(), "/dev/ttyACM0");
 }
 
 TEST_F(FakeSysfs, MissingClassFolderGivesAnEmptyListAndFalse)
@@ -249,11 +243,6 @@ TEST_F(FakeSysfs, MissingClassFolderGivesAnEmptyListAndFalse)
     std::vector<std::string> names = {"stale"};
     EXPECT_FALSE(ListSerialDevices(names, (root / "none").string()));
     EXPECT_TRUE(names.empty());
-    SetSysfsRoot((root / "none").string());
-    TMdb mdb;
-    EXPECT_EQ(mdb.ComString(), "");
-    mdb.Open();
-    EXPECT_FALSE(mdb.Active());
 }
 
 } // namespace
