@@ -4,6 +4,7 @@
 #include "XmlLight/XmlLight2Unit.h"
 #include "device/DeviceUnits.h"
 #include "device/VersionListUnit.h"
+#include "settings/SettingsUnits.h"
 
 void StartUpCore()
 {
@@ -17,4 +18,5 @@ void StartUpCore()
     InitDeviceUnits();
     InitXmlClasses();
     InitLangUnit();
+    InitSettingsUnits();
 }
