@@ -1,0 +1,435 @@
+#include "recorder/ComtradeDataParsers.h"
+
+#include "XmlLight/LangUnit.h"
+#include "platform/SysUtils.h"
+#include "recorder/Comtrade.h"
+#include "recorder/DataFileParsersUnit.h"
+#include "recorder/RecorderError.h"
+
+#include <fmt/format.h>
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t FailedStamp = 0xFFFFFFFF;
+constexpr std::size_t ChunkRecords = 2048;
+
+std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t Le32(const unsigned char* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+void PutLe16(unsigned char* p, std::uint16_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+void PutLe32(unsigned char* p, std::uint32_t v)
+{
+    PutLe16(p, static_cast<std::uint16_t>(v));
+    PutLe16(p + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
+// Stamp of a sample t seconds after the first written one, in units of the multiplier.
+std::uint32_t StampOf(double seconds, double multiplier)
+{
+    std::int64_t stamp = 0;
+    if (multiplier == 0.0 || !platform::TryRound(seconds / multiplier * 1'000'000.0, stamp))
+        return FailedStamp;
+    return static_cast<std::uint32_t>(stamp);
+}
+
+struct Selection {
+    std::vector<TAnalogDescr*> analogs;
+    std::vector<TCyfrDescr*> digitals;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+};
+
+Selection Select(const TComtrade& recording, bool useViewRange, bool visibleOnly)
+{
+    Selection s;
+    recording.GetChannels(visibleOnly, s.analogs, s.digitals);
+    GetSaveRange(recording, useViewRange, s.first, s.last);
+    return s;
+}
+
+// Writes the whole buffer from the start and cuts the stream behind it.
+void Replace(platform::Stream& stream, std::string_view bytes, const char* who)
+{
+    if (stream.Seek(0, platform::SeekOrigin::Begin) != 0 || !stream.Write(bytes) ||
+        !stream.Truncate())
+        throw ERecorderError(std::string(who) + ".SaveDataToStream: cannot write the data stream");
+}
+
+std::string_view TrimView(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+template <class Int>
+Int ParseInt(std::string_view field)
+{
+    const std::string_view text = TrimView(field);
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    Int value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+        throw ERecorderError(fmt::format("'{}' is not a valid integer value", text));
+    return value;
+}
+
+// The next comma-separated field of a line; throws when the line has no more.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view line) : rest_(line) {}
+    std::string_view Next()
+    {
+        if (done_)
+            throw ERecorderError(fmt::format("List index out of bounds ({})", index_));
+        ++index_;
+        const std::size_t comma = rest_.find(',');
+        std::string_view field = rest_.substr(0, comma);
+        if (comma == std::string_view::npos)
+            done_ = true;
+        else
+            rest_.remove_prefix(comma + 1);
+        return field;
+    }
+
+private:
+    std::string_view rest_;
+    int index_ = 0;
+    bool done_ = false;
+};
+
+// The data lines of an ASCII file: it ends at a NUL, a substitute character (0x1A) or an
+// empty line.
+std::vector<std::string_view> DataLines(std::string_view text)
+{
+    text = text.substr(0, text.find_first_of(std::string_view("\0\x1A", 2)));
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        if (TrimView(line).empty())
+            break;
+        lines.push_back(line);
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+std::string LineErrorText(std::int64_t index, const std::string& message)
+{
+    std::string format = "Błąd w linii %d pliku *.dat: %s";
+    if (const auto* group = LangCfg().FindObject<TXLangGroup>("DateFileParserUnit"))
+        if (const TXLangItem* item = group->FindItem("KEY_ERROR_IN_DAT_LINE"))
+            format = item->Text;
+    try {
+        return fmt::sprintf(format, static_cast<long long>(index), message);
+    } catch (const fmt::format_error&) {
+        return format + " " + std::to_string(index) + " " + message;
+    }
+}
+
+} // namespace
+
+void GetSaveRange(const TComtrade& recording, bool useViewRange, std::int64_t& first,
+                  std::int64_t& last)
+{
+    const std::int64_t count = recording.GetSampleCount();
+    first = 0;
+    last = count;
+    const TViewParam& view = recording.ViewParam;
+    if (!useViewRange || view.ViewStart < 0.0 || view.ViewEnd < 0.0 || count == 0)
+        return;
+    first = std::clamp<std::int64_t>(recording.Rates().GetSampleTime(view.ViewStart), 0, count);
+    last = std::clamp<std::int64_t>(recording.Rates().GetSampleTime(view.ViewEnd), 0, count);
+    if (last < first)
+        std::swap(first, last);
+    if (first == last)
+        throw ERecorderError("The view range holds no sample");
+}
+
+void SettleTimeMultiplier(TComtrade& recording, std::int64_t first, std::int64_t last,
+                          const TWarningEvent& onWarning)
+{
+    double& multiplier = recording.FileParam.TimeMultiplier;
+    const TRateList& rates = recording.Rates();
+    const std::int64_t count = recording.GetSampleCount();
+    if (multiplier <= 0.0 || !std::isfinite(multiplier)) {
+        Warn(onWarning, "Ostrzeżenie: brak parametru \"TimeMultiplier\" w pliku cfg");
+        if (rates.Count() > 0 && rates[0].Rate > 0.0)
+            multiplier = 1'000'000.0 / rates[0].Rate;
+        else if (count > 1)
+            multiplier = (rates.Times.back() - rates.Times.front()) / static_cast<double>(count) *
+                         1'000'000.0;
+        if (multiplier <= 0.0 || !std::isfinite(multiplier))
+            multiplier = 1.0;
+    }
+    if (last <= first)
+        return;
+    const double span = rates.GetTime(last - 1) - rates.GetTime(first);
+    const double fits = span * 1'000'000.0 / (FailedStamp - 1.0);
+    if (fits > multiplier) {
+        Warn(onWarning, fmt::format("Comtrade warning : TimeMultiplier raised to {} so that the "
+                                    "time stamps fit in 32 bits",
+                                    fits));
+        multiplier = fits;
+    }
+}
+
+// ---- BINARY ----------------------------------------------------------------------------------
+
+const TBinaryDataFileParser& TBinaryDataFileParser::Instance()
+{
+    static const TBinaryDataFileParser parser;
+    return parser;
+}
+
+void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStringArray& names,
+                                               const TWarningEvent& onWarning,
+                                               const TStreamArray& streams) const
+{
+    platform::Stream* stream = FindStreamByExt(".DAT", names, streams);
+    if (!stream)
+        throw ERecorderError("TBinaryDataFileParser.LoadDataFromStream: " +
+                             ParserText("KEY_DAT_NOT_FOUND"));
+    try {
+        TAnalogList& analogs = recording.Analogs();
+        TCyfrList& digitals = recording.Digitals();
+        TRateList& rates = recording.Rates();
+        const std::size_t na = analogs.Count();
+        const std::size_t nd = digitals.Count();
+        const std::size_t nw = (nd + 15) / 16;
+        const std::size_t recordSize = 8 + 2 * na + 2 * nw;
+
+        if (stream->Seek(0, platform::SeekOrigin::Begin) != 0)
+            throw ERecorderError("cannot seek the data stream");
+        std::int64_t size = stream->Size();
+        std::string whole;
+        if (size < 0) {
+            whole = platform::ReadToEnd(*stream);
+            size = static_cast<std::int64_t>(whole.size());
+        }
+        const std::int64_t records = size / static_cast<std::int64_t>(recordSize);
+        std::int64_t n = rates.GetTotalSamples();
+        if (n == 0) {
+            n = records;
+        } else if (records < n) {
+            Warn(onWarning, fmt::format("Comtrade warning : the data file holds {} of {} samples",
+                                        records, n));
+            n = records;
+        }
+        recording.SetSampleCount(n);
+
+        const bool stamps = rates.UsesTimeStamps();
+        const double toSeconds = recording.FileParam.TimeMultiplier / 1'000'000.0;
+        std::vector<unsigned char> buffer(ChunkRecords * recordSize);
+        for (std::int64_t base = 0; base < n;) {
+            const std::size_t count =
+                static_cast<std::size_t>(std::min<std::int64_t>(ChunkRecords, n - base));
+            const std::size_t bytes = count * recordSize;
+            const unsigned char* data = buffer.data();
+            if (!whole.empty()) {
+                data = reinterpret_cast<const unsigned char*>(whole.data()) + base * recordSize;
+            } else {
+                std::size_t got = 0;
+                while (got < bytes) {
+                    const std::size_t step = stream->Read(buffer.data() + got, bytes - got);
+                    if (step == 0)
+                        throw ERecorderError("the data stream ended early");
+                    got += step;
+                }
+            }
+            const auto at = static_cast<std::size_t>(base);
+            for (std::size_t r = 0; r < count; ++r) {
+                const unsigned char* record = data + r * recordSize;
+                if (const std::uint32_t number = Le32(record))
+                    rates.SampleNumbers[at + r] = number;
+                if (stamps)
+                    rates.Times[at + r] = Le32(record + 4) * toSeconds;
+            }
+            for (std::size_t j = 0; j < na; ++j) {
+                TAnalogDescr& channel = analogs[j];
+                const unsigned char* field = data + 8 + 2 * j;
+                if (channel.MemoryMode() == 0) {
+                    std::int32_t* out = channel.IntSamples.data() + at;
+                    for (std::size_t r = 0; r < count; ++r)
+                        out[r] = static_cast<std::int16_t>(Le16(field + r * recordSize));
+                } else {
+                    for (std::size_t r = 0; r < count; ++r)
+                        channel.SetRawValue(base + static_cast<std::int64_t>(r),
+                                            static_cast<std::int16_t>(Le16(field + r * recordSize)));
+                }
+            }
+            for (std::size_t k = 0; k < nd; ++k) {
+                const unsigned char* field = data + 8 + 2 * na + 2 * (k / 16);
+                const unsigned bit = k % 16;
+                std::uint8_t* out = digitals[k].Samples.data() + at;
+                for (std::size_t r = 0; r < count; ++r)
+                    out[r] = static_cast<std::uint8_t>(Le16(field + r * recordSize) >> bit & 1);
+            }
+            base += static_cast<std::int64_t>(count);
+        }
+    } catch (const std::exception& e) {
+        throw ERecorderError(std::string("TBinaryDataFileParser.LoadDataStream(): ") + e.what());
+    }
+}
+
+void TBinaryDataFileParser::SaveDataToStream(TComtrade& recording, const TStringArray& names,
+                                             const TWarningEvent& onWarning,
+                                             const TStreamArray& streams, bool useViewRange,
+                                             bool visibleOnly) const
+{
+    platform::Stream* stream = FindStreamByExt(".DAT", names, streams);
+    if (!stream)
+        throw ERecorderError("TBinaryDataFileParser.SaveDataToStream: " +
+                             ParserText("KEY_DAT_STREAM_NOT_FOUND"));
+    const Selection s = Select(recording, useViewRange, visibleOnly);
+    SettleTimeMultiplier(recording, s.first, s.last, onWarning);
+    const TRateList& rates = recording.Rates();
+    const double multiplier = recording.FileParam.TimeMultiplier;
+    const std::size_t na = s.analogs.size();
+    const std::size_t nw = (s.digitals.size() + 15) / 16;
+    const std::size_t recordSize = 8 + 2 * na + 2 * nw;
+    const double t0 = s.last > s.first ? rates.GetTime(s.first) : 0.0;
+
+    std::string out(static_cast<std::size_t>(s.last - s.first) * recordSize, '\0');
+    auto* data = reinterpret_cast<unsigned char*>(out.data());
+    std::vector<bool> clipped(na, false);
+    for (std::int64_t i = s.first; i < s.last; ++i) {
+        unsigned char* record = data + static_cast<std::size_t>(i - s.first) * recordSize;
+        PutLe32(record, static_cast<std::uint32_t>(i + 1 - s.first));
+        PutLe32(record + 4, StampOf(rates.Times[static_cast<std::size_t>(i)] - t0, multiplier));
+        for (std::size_t j = 0; j < na; ++j) {
+            std::int32_t raw = -32768;
+            try {
+                raw = s.analogs[j]->GetRawValue(i);
+            } catch (const ERecorderError&) {
+            }
+            if (raw < -32768 || raw > 32767) {
+                if (!clipped[j])
+                    Warn(onWarning, "Comtrade warning : values beyond 16 bits clipped for : " +
+                                        s.analogs[j]->ChannelId());
+                clipped[j] = true;
+                raw = std::clamp(raw, -32768, 32767);
+            }
+            PutLe16(record + 8 + 2 * j, static_cast<std::uint16_t>(raw));
+        }
+        for (std::size_t k = 0; k < s.digitals.size(); ++k)
+            if (s.digitals[k]->Samples[static_cast<std::size_t>(i)])
+                record[8 + 2 * na + 2 * (k / 16) + (k % 16) / 8] |=
+                    static_cast<unsigned char>(1u << (k % 8));
+    }
+    Replace(*stream, out, "TBinaryDataFileParser");
+}
+
+// ---- ASCII -----------------------------------------------------------------------------------
+
+const TAsciiDataFileParser& TAsciiDataFileParser::Instance()
+{
+    static const TAsciiDataFileParser parser;
+    return parser;
+}
+
+void TAsciiDataFileParser::LoadDataFromStream(TComtrade& recording, const TStringArray& names,
+                                              const TWarningEvent&,
+                                              const TStreamArray& streams) const
+{
+    platform::Stream* stream = FindStreamByExt(".DAT", names, streams);
+    if (!stream)
+        throw ERecorderError("TAsciiDataFileParser.LoadDataFromStream: " +
+                             ParserText("KEY_DAT_STREAM_NOT_FOUND"));
+    if (stream->Seek(0, platform::SeekOrigin::Begin) != 0)
+        throw ERecorderError("TAsciiDataFileParser.LoadDataFromStream: cannot seek the data stream");
+    const std::string text = platform::ReadToEnd(*stream);
+    const std::vector<std::string_view> lines = DataLines(text);
+    const auto n = static_cast<std::int64_t>(lines.size());
+    recording.SetSampleCount(n);
+
+    TAnalogList& analogs = recording.Analogs();
+    TCyfrList& digitals = recording.Digitals();
+    TRateList& rates = recording.Rates();
+    const bool stamps = rates.UsesTimeStamps();
+    const double toSeconds = recording.FileParam.TimeMultiplier / 1'000'000.0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        try {
+            FieldReader fields(lines[at]);
+            const std::string_view number = TrimView(fields.Next());
+            if (!number.empty())
+                rates.SampleNumbers[at] = ParseInt<std::int64_t>(number);
+            const std::string_view stamp = fields.Next();
+            if (stamps) {
+                try {
+                    rates.Times[at] = static_cast<double>(ParseInt<std::int64_t>(stamp)) * toSeconds;
+                } catch (const std::exception& e) {
+                    throw ERecorderError(ParserText("KEY_READ_SAMP_TIME") + " " +
+                                         std::to_string(i) + " " + ParserText("KEY_ERROR") +
+                                         e.what());
+                }
+            }
+            for (std::size_t j = 0; j < analogs.Count(); ++j)
+                analogs[j].SetRawValue(i, ParseInt<std::int32_t>(fields.Next()));
+            for (std::size_t k = 0; k < digitals.Count(); ++k)
+                digitals[k].Samples[at] = ParseInt<std::int64_t>(fields.Next()) != 0;
+        } catch (const std::exception& e) {
+            throw ERecorderError(LineErrorText(i, e.what()));
+        }
+    }
+}
+
+void TAsciiDataFileParser::SaveDataToStream(TComtrade& recording, const TStringArray& names,
+                                            const TWarningEvent& onWarning,
+                                            const TStreamArray& streams,
+                                            bool useViewRange, bool visibleOnly) const
+{
+    const Selection s = Select(recording, useViewRange, visibleOnly);
+    SettleTimeMultiplier(recording, s.first, s.last, onWarning);
+    const TRateList& rates = recording.Rates();
+    const double multiplier = recording.FileParam.TimeMultiplier;
+    const double t0 = s.last > s.first ? rates.GetTime(s.first) : 0.0;
+    const std::int64_t firstNumber = s.last > s.first ? rates.GetSampleIndex(s.first) : 0;
+
+    std::string out;
+    char number[24];
+    const auto append = [&](auto value) {
+        const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+        out.append(number, end);
+    };
+    for (std::int64_t i = s.first; i < s.last; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        append(rates.SampleNumbers[at] - firstNumber + 1);
+        out += ',';
+        append(StampOf(rates.Times[at] - t0, multiplier));
+        for (const TAnalogDescr* channel : s.analogs) {
+            out += ',';
+            append(channel->GetRawValue(i));
+        }
+        for (const TCyfrDescr* channel : s.digitals)
+            out += channel->Samples[at] ? ",1" : ",0";
+        out += "\r\n";
+    }
+    platform::Stream* stream = FindStreamByExt(".DAT", names, streams);
+    if (!stream)
+        throw ERecorderError("TAsciiDataFileParser.SaveDataToStream: " +
+                             ParserText("KEY_DAT_STREAM_NOT_FOUND"));
+    Replace(*stream, out, "TAsciiDataFileParser");
+}
