@@ -4,6 +4,8 @@
 #include "XmlLight/XmlLight2Unit.h"
 #include "device/DeviceUnits.h"
 #include "device/VersionListUnit.h"
+#include "recorder/ComTrade3Unit.h"
+#include "recorder/DataFileParsersUnit.h"
 #include "settings/SettingsUnits.h"
 
 void StartUpCore()
@@ -19,4 +21,7 @@ void StartUpCore()
     InitXmlClasses();
     InitLangUnit();
     InitSettingsUnits();
+    // The readers register before the COMTRADE unit puts its interface in front of them.
+    InitDataFileParsersUnit();
+    InitComTrade3Unit();
 }
