@@ -84,8 +84,8 @@ bool FollowLinks(const std::string& path, std::string& out, std::string* error)
             SetError(error, ErrnoText(path, "cannot follow the link", n < 0 ? errno : ENAMETOOLONG));
             return false;
         }
-        const std::string_view next(link, static_cast<std::size_t>(n));
-        current = !next.empty() && next.front() == '/' ? std::string(next) : FolderOf(current) + "/" + std::string(next);
+        std::string next(link, static_cast<std::size_t>(n));
+        current = !next.empty() && next.front() == '/' ? std::move(next) : FolderOf(current) + "/" + next;
     }
     SetError(error, ErrnoText(path, "cannot follow the link", ELOOP));
     return false;
@@ -425,9 +425,11 @@ bool WriteFileAtomic(const std::string& target, std::string_view bytes, std::str
     mode_t mode = 0;
     if (::stat(path.c_str(), &info) == 0) {
         // Write bits are checked by hand as well, since the superuser passes faccessat.
-        const int code = (info.st_mode & 0222) == 0 ? EACCES
-                         : ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 ? errno
-                                                                                       : 0;
+        int code = 0;
+        if ((info.st_mode & 0222) == 0)
+            code = EACCES;
+        else if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+            code = errno;
         if (code != 0) {
             SetError(error, ErrnoText(target, "cannot write", code));
             return false;
