@@ -4,8 +4,8 @@
 #include "device/MdbComp.h"
 #include "platform/SerialTermiosPort.h"
 #include "tests/sim/KvoSimulator.h"
-#include "tests/sim/SimPty.h"
 #include "tests/sim/SimFaultRules.h"
+#include "tests/sim/SimPty.h"
 #include "tests/sim/SimSerialPort.h"
 #include "tests/support/FakeSleeper.h"
 
@@ -112,7 +112,8 @@ TEST(SimFaultRules, CommandLineRules)
         {"3,1321,split,1", {3, 1321, SimFault::SplitAnswer, 4, 1}, ""},
         {"3,898,late=2500", {3, 898, SimFault::LateAnswer, 4, -1, std::chrono::milliseconds(2500)}, ""},
         {"3,801", {}, "a fault rule is FUNCTION,REGISTER,KIND[,COUNT]: 3,801"},
-        {"3,801,silence,1,2", {}, "a fault rule is FUNCTION,REGISTER,KIND[,COUNT]: 3,801,silence,1,2"},
+        {"3,801,silence,1,2", {},
+         "a fault rule is FUNCTION,REGISTER,KIND[,COUNT]: 3,801,silence,1,2"},
         {"4,801,silence", {}, "the function must be 3 or 6: 4"},
         {"3,0,silence", {}, "the register must be 1 to 2000: 0"},
         {"3,80x,silence", {}, "the register must be 1 to 2000: 80x"},

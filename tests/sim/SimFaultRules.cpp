@@ -74,7 +74,7 @@ bool ParseFaultRule(std::string_view text, SimFaultRule& rule, std::string& erro
     } else {
         const Kind* found = nullptr;
         for (const Kind& k : kinds)
-            if (kind == k.name && k.fault != SimFault::LateAnswer)
+            if (kind == k.name)
                 found = &k;
         if (found == nullptr) {
             error = "unknown fault kind: " + std::string(kind);
