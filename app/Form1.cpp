@@ -1,35 +1,28 @@
-// The main window: start-up, first show, close, the ini file, the command line, the view by
-// device version, the poll timer, the status lamp and the test mode switch.
+// The main window's shell: creation, first show, close, Kvo.ini, the poll timer's dispatch to
+// the active tab and the status lamp.
 #include "app/Form1.h"
 
-#include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
-#include <QListWidget>
-
-#include <algorithm>
-#include <exception>
 #include <filesystem>
 
-#include "app/KvoNameTables.h"
+#include "app/ControlNames.h"
+#include "app/KvoLink.h"
 #include "app/KvoRoutines.h"
+#include "app/QtText.h"
 #include "app/StatusLamp.h"
 #include "app/nastawy.h"
 #include "controls/ExtMemo.h"
-#include "controls/HBCheckBox.h"
+#include "controls/StateColors.h"
 #include "controls/ToolsHB.h"
 #include "device/MdbComp.h"
 #include "platform/Sleeper.h"
@@ -37,52 +30,23 @@
 
 namespace {
 
-QString Q(const std::string& text)
+// The master as the window makes it, before the ini file is read.
+std::unique_ptr<TMdb> MakeMaster(const TForm1Options& options)
 {
-    return QString::fromStdString(text);
-}
-
-const char* const kTimeNames[20] = {
-    "nst_trSZR", "nst_tgSZR", "nst_trSZRA", "nst_tgSZRA", "nst_trSPP", "nst_twSPP", "nst_trAZZ",
-    "nst_tgAZZ", "nst_tgPPZ", "nst_ti",    "nst_toz",   "nst_toza",  "nst_top",   "nst_towa",
-    "nst_tU",    "nst_tip",   "nst_tos",   "nst_rez_1", "nst_rez_2", "nst_rez_3"};
-
-const char* TimeUnit(int row)
-{
-    if (row == 6)
-        return "min";
-    return row <= 17 ? "ms" : "";
-}
-
-// The start-up caption of permission box 801 + n.
-std::string PermissionPlaceholder(int number)
-{
-    auto series = [](const char* prefix, int index, const char* suffix) {
-        return std::string(prefix) + std::to_string(index) + suffix;
-    };
-    if (number <= 820)
-        return series("nast_SZR", number - 800, "");
-    if (number <= 830)
-        return series("nast_PPZ", number - 820, "w");
-    if (number <= 840)
-        return series("nast_PPZ", number - 830, "sb");
-    if (number <= 860)
-        return series("nast_SPP", number - 840, "w");
-    if (number <= 880)
-        return series("nast_SPP", number - 860, "sb");
-    if (number <= 890)
-        return series("nast_rez", number - 880, "");
-    if (number <= 895) {
-        const char* names[] = {"nast_SZR", "nast_SZRA", "nast_PPZ", "nast_SPP", "nast_AZZ"};
-        return names[number - 891];
-    }
-    if (number <= 900)
-        return series("nast_rez", number - 885, "");
-    if (number == 901)
-        return "nast_bl_po_SZR";
-    if (number == 902)
-        return "nast_bl_po_odc";
-    return series("nast_rez", number - 887, "");
+    std::unique_ptr<TMdb> mdb;
+    if (options.portFactory)
+        mdb = std::make_unique<TMdb>(options.portFactory(),
+                                     options.sleeper ? *options.sleeper : DefaultSleeper());
+    else
+        mdb = std::make_unique<TMdb>();
+    mdb->SetComString("COM6");
+    mdb->SetBaudRate(TBaudRate::br9600);
+    mdb->SetParity(TParity::prOdd);
+    mdb->SetStopBits(TStopBits::sbOneStopBit);
+    mdb->SetEnableDTR(false);
+    mdb->SetEnableRTS(false);
+    mdb->SetRepeatCount(2);
+    return mdb;
 }
 
 }  // namespace
@@ -95,11 +59,12 @@ TForm1::TForm1(IDialogService& dialogs, TForm1Options options, QWidget* parent)
     BuildTabs();
     BuildStatusBar();
 
-    debugPanel_ = Make<QWidget>("DebugPanel", nullptr);
+    debugPanel_ = Make<QWidget>(ctl::DebugPanel, nullptr);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(pageControl_);
     splitter->addWidget(debugPanel_);
     splitter->setStretchFactor(0, 1);
+    splitter->setCollapsible(1, false);
     setCentralWidget(splitter);
 
     timer1_ = new QTimer(this);
@@ -114,7 +79,7 @@ TForm1::TForm1(IDialogService& dialogs, TForm1Options options, QWidget* parent)
     countDownTimer_->setInterval(100);
 
     // FormCreate.
-    auto* about = static_cast<QPlainTextEdit*>(Control("Memo1"));
+    auto* about = static_cast<QPlainTextEdit*>(Control(ctl::Memo1));
     QStringList aboutLines = about->toPlainText().split('\n');
     while (aboutLines.size() < 5)
         aboutLines.append(QString());
@@ -128,58 +93,41 @@ TForm1::TForm1(IDialogService& dialogs, TForm1Options options, QWidget* parent)
     QFont memoFont("Tahoma");
     memoFont.setPixelSize(11);
     memo_->setFont(memoFont);
+    SetPaletteColor(memo_->LineList(), {QPalette::Text}, 0x00FF00);
+    SetPaletteColor(memo_->LineList(), {QPalette::Base}, clWhite);
     memo_->SetButtonsFontColor(clBlack);
     debugPanel_->setMinimumHeight(120);
-    debugPanel_->resize(debugPanel_->width(), 200);
+    splitter->setSizes({660 - 200, 200});
     memo_->SetOnVisChange([this](TExtMemo*, bool visible) { SetDebugPanelVisible(visible); });
-    if (!options_.programFile.empty()) {
-        const std::string file = options_.programFile;
-        const std::size_t dot = file.find_last_of('.');
-        const std::size_t slash = file.find_last_of('/');
-        const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-        memo_->SetLogFileName(Q((hasExt ? file.substr(0, dot) : file) + ".log"));
-    }
+    if (!options_.programFile.empty())
+        memo_->SetLogFileName(Q(platform::ChangeFileExt(options_.programFile, ".log")));
     memo_->SetMaxLogFileSize(500000);
     memo_->SetLogHistoryDeep(3);
     memo_->SetLogging(true);
 
-    if (options_.portFactory) {
-        Sleeper& sleeper = options_.sleeper ? *options_.sleeper : DefaultSleeper();
-        mdb_ = std::make_unique<TMdb>(options_.portFactory(), sleeper);
-    } else {
-        mdb_ = std::make_unique<TMdb>();
-    }
-    mdb_->SetComString("COM6");
-    mdb_->SetBaudRate(TBaudRate::br9600);
-    mdb_->SetParity(TParity::prOdd);
-    mdb_->SetStopBits(TStopBits::sbOneStopBit);
-    mdb_->SetEnableDTR(false);
-    mdb_->SetEnableRTS(false);
-    mdb_->SetRepeatCount(2);
-    mdb_->OnSend = [this](TMdb&) { UpdateStatusLed(true, 0x808080); };
-    mdb_->OnReceive = [this](TMdb&, bool ok) { UpdateStatusLed(true, ok ? 0x008000 : 0x808080); };
+    std::unique_ptr<TMdb> mdb = MakeMaster(options_);
+    mdb->OnSend = [this](TMdb&) { UpdateStatusLed(true, 0x808080); };
+    mdb->OnReceive = [this](TMdb&, bool ok) { UpdateStatusLed(true, ok ? 0x008000 : 0x808080); };
 
     Log("Uruchomienie programu:" +
         QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss").toStdString());
-    testMode_ = 0;
-    testButtonGuard_ = false;
-    testTimerGuard_ = false;
+    test_ = {};
     InitSettingNames();
-    kvo_ = std::make_unique<TKvo>(*this);
+    kvo_ = std::make_unique<TKvo>(*this, std::make_unique<TKvoLink>(std::move(mdb), options_.programDir));
     ParseCommandLine();
-    deviceAddress_ = 1;
-    mdb_->SetBaudRate(TBaudRate::br19200);
-    mdb_->SetParity(TParity::prNone);
+    kvo_->Link().SetDeviceAddress(1);
+    Mdb().SetBaudRate(TBaudRate::br19200);
+    Mdb().SetParity(TParity::prNone);
     std::string dir = options_.configDir;
     if (!dir.empty() && dir.back() != '/')
         dir += '/';
     iniPath_ = dir + "Kvo.ini";
     LoadIniSettings(iniPath_);
     CreateStateCheckBoxes();
-    for (const char* tab : {"tsBiezace", "tsSterowanie", "tsHasla", "tsTEST"})
+    for (const char* tab : {ctl::tsBiezace, ctl::tsSterowanie, ctl::tsHasla, ctl::tsTEST})
         ShowTab(tab, debug_);
     pageControl_->setCurrentIndex(0);
-    SetPanelEditable(static_cast<QWidget*>(Control("Port1GroupBox")), false);
+    SetPanelEditable(Widget(ctl::Port1GroupBox), false);
     resize(840, 660);
 }
 
@@ -196,40 +144,14 @@ TForm1::~TForm1()
     kvo_.reset();
 }
 
+TMdb& TForm1::Mdb()
+{
+    return kvo_->Link().Mdb();
+}
+
 QObject* TForm1::Control(std::string_view name) const
 {
     return controls_.value(QString::fromUtf8(name.data(), static_cast<int>(name.size())), nullptr);
-}
-
-void TForm1::InitSettingNames()
-{
-    KvoNames().ClearCauseNames();
-    const char* header[3] = {"Nastawa", "Wartość", "Jednostka"};
-    for (int col = 0; col < 3; ++col)
-        SetGridCell(col, 0, header[col]);
-    for (int row = 1; row <= 20; ++row) {
-        SetGridCell(0, row, kTimeNames[row - 1]);
-        SetGridCell(2, row, TimeUnit(row));
-    }
-    for (int number = 801; number <= 910; ++number)
-        SetControlText("CheckBox" + std::to_string(number), PermissionPlaceholder(number));
-}
-
-void TForm1::CreateStateCheckBoxes()
-{
-    auto* panel = static_cast<QWidget*>(Control("pnlBiezace"));
-    for (int i = 0; i < 160; ++i) {
-        auto* box = new THBCheckBox(panel);
-        const QString name = Q(BiezaceCheckBoxName(i + 1));
-        Register(box, name);
-        const int column = (i / 10) % 8;
-        const int block = (i / 10) / 8;
-        const int row = i % 10;
-        box->move(4 + 102 * column, 5 + 209 * block + 19 * row);
-        box->SetCaption(name);
-        box->resize(100, 17);
-        box->SetReadOnly(true);
-    }
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -239,28 +161,41 @@ void TForm1::showEvent(QShowEvent* event)
         return;
     shownOnce_ = true;
     pnlProgramowanieDzialaniaResize();
+    // The connect blocks the window: it starts once the window is on screen and painted.
+    QTimer::singleShot(0, this, [this] { StartWhenExposed(100); });
+}
+
+void TForm1::StartWhenExposed(int triesLeft)
+{
+    const QWindow* window = windowHandle();
+    if (window && !window->isExposed() && triesLeft > 0) {
+        QTimer::singleShot(10, this, [this, triesLeft] { StartWhenExposed(triesLeft - 1); });
+        return;
+    }
+    repaint();
     FormShow();
 }
 
 void TForm1::FormShow()
 {
-    pageControl_->setCurrentWidget(static_cast<QWidget*>(Control("tsKVO")));
+    pageControl_->setCurrentWidget(Widget(ctl::tsKVO));
     kvo_->SetVersion(0, true);
     miConnectClick();
     UpdateViewForDeviceType();
+    startedUp_ = true;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // A running test is stopped first; the window closes after the stop was sent.
-    if (testMode_ != 0) {
+    if (test_.mode != 0) {
         SetTestMode(3);
-        closeAfterTest_ = true;
+        test_.closeAfterTest = true;
         event->ignore();
         return;
     }
     timer1_->stop();
-    if (mdb_->Active())
+    if (Mdb().Active())
         CloseConnection();
     SaveIniSettings();
     event->accept();
@@ -268,35 +203,32 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::LoadIniSettings(const std::string& path)
 {
-    try {
-        ini_.LoadFromFile(path);
-        SetControlText("PortPC_COM", ini_.ReadString("COM", "PORT", "COM1"));
-        SetControlText("PortPC_rate", ini_.ReadString("COM", "RATE", "19200"));
-        SetControlText("PortPC_parity", ini_.ReadString("COM", "PARITY", "Brak"));
-        SetControlText("PortPC_StopBits", ini_.ReadString("COM", "STOPBITS", "1"));
-        int address = ini_.ReadInteger("MODBUS", "ADR", 1);
-        if (address < 1 || address > 247)
-            address = 1;
-        SetControlText("PortPC_Adr", std::to_string(address));
-    } catch (const std::exception&) {
-    }
+    const platform::IniLoadResult loaded = ini_.LoadFromFile(path);
+    if (!loaded)
+        Log(loaded.error);
+    SetControlText(ctl::PortPC_COM, ini_.ReadString("COM", "PORT", "COM1"));
+    SetControlText(ctl::PortPC_rate, ini_.ReadString("COM", "RATE", "19200"));
+    SetControlText(ctl::PortPC_parity, ini_.ReadString("COM", "PARITY", "Brak"));
+    SetControlText(ctl::PortPC_StopBits, ini_.ReadString("COM", "STOPBITS", "1"));
+    int address = ini_.ReadInteger("MODBUS", "ADR", 1);
+    if (address < 1 || address > 247)
+        address = 1;
+    SetControlText(ctl::PortPC_Adr, std::to_string(address));
 }
 
 void TForm1::SaveIniSettings()
 {
-    try {
-        ini_.SetFileName(iniPath_);
-        ini_.WriteString("COM", "PORT", ControlText("PortPC_COM"));
-        ini_.WriteString("COM", "RATE", ControlText("PortPC_rate"));
-        ini_.WriteString("COM", "PARITY", ControlText("PortPC_parity"));
-        ini_.WriteString("COM", "STOPBITS", ControlText("PortPC_StopBits"));
-        ini_.WriteInteger("MODBUS", "ADR", platform::StrToIntDef(ControlText("PortPC_Adr"), 1));
-        const std::size_t slash = iniPath_.find_last_of('/');
-        if (slash != std::string::npos)
-            std::filesystem::create_directories(iniPath_.substr(0, slash));
-        ini_.UpdateFile();
-    } catch (const std::exception&) {
-    }
+    ini_.SetFileName(iniPath_);
+    ini_.WriteString("COM", "PORT", ControlText(ctl::PortPC_COM));
+    ini_.WriteString("COM", "RATE", ControlText(ctl::PortPC_rate));
+    ini_.WriteString("COM", "PARITY", ControlText(ctl::PortPC_parity));
+    ini_.WriteString("COM", "STOPBITS", ControlText(ctl::PortPC_StopBits));
+    ini_.WriteInteger("MODBUS", "ADR", platform::StrToIntDef(ControlText(ctl::PortPC_Adr), 1));
+    std::error_code ignored;  // a folder that cannot be made fails the write below
+    std::filesystem::create_directories(std::filesystem::path(iniPath_).parent_path(), ignored);
+    std::string error;
+    if (!ini_.UpdateFile(&error))
+        Log(error);
 }
 
 void TForm1::ParseCommandLine()
@@ -312,122 +244,45 @@ void TForm1::ShowTab(const char* name, bool visible)
     SetControlVisible(name, visible);
 }
 
-bool TForm1::TabShown(const char* name) const
-{
-    const int index = pageControl_->indexOf(static_cast<QWidget*>(Control(name)));
-    return index >= 0 && pageControl_->isTabVisible(index);
-}
-
 void TForm1::EnsureActiveTabShown(QWidget* active)
 {
     // The page control moves on to a neighbour by itself; the program wants the first tab.
     const int index = pageControl_->indexOf(active);
     if (index < 0 || !pageControl_->isTabVisible(index) || pageControl_->currentWidget() != active)
-        pageControl_->setCurrentIndex(0);
+        ActivateTab(ctl::tsKVO);
 }
 
-void TForm1::UpdateViewForDeviceType()
+void TForm1::ActivateTab(const char* name)
 {
-    const TKvo& kvo = *kvo_;
-    QWidget* const active = pageControl_->currentWidget();
-    const bool d = debug_;
-    const bool l = kvo.Loaded;
-    const bool e = kvo.HasEvents();
-    const bool n = kvo.SectionsInFile[secNastawy];
-    const bool p = kvo.SectionsInFile[secZezwolenia];
-    const bool ld = l || d;
-
-    struct Row {
-        bool czasy, prg, porty, zdarzenia, pcPort, monitor, komunikacja, zdarzeniaMenu;
-        int port2RateParity;  // -1 unchanged, 0 hidden, 1 shown
-        bool odstOdbl, verDesc;
-    };
-    Row row{};
-    switch (kvo.Version) {
-    case 0:
-        row = {n || d, p || d, d, e || d, true, d, true, true, -1, false, false};
-        break;
-    case 1:
-        row = {true, true, d, e || d, true, d, true, d, -1, true, false};
-        break;
-    case 2:
-        row = {true, true, true, e || d, true, true, true, true, 0, true, true};
-        break;
-    case 3:
-        row = {ld, ld, ld, e || d, ld, ld, ld, ld, 1, true, false};
-        break;
-    case 4:
-        row = {d, d, true, e || d, true, true, true, true, 1, false, false};
-        break;
-    default:
-        return;
+    int index = pageControl_->indexOf(Widget(name));
+    if (index < 0 || !pageControl_->isTabVisible(index)) {
+        index = 0;
+        while (index < pageControl_->count() && !pageControl_->isTabVisible(index))
+            ++index;
     }
-    ShowTab("tsCzasy", row.czasy);
-    ShowTab("tsPrgDzialania", row.prg);
-    ShowTab("TsPorty", row.porty);
-    ShowTab("tsZdarzenia", row.zdarzenia);
-    ShowTab("TabSheet5", row.pcPort);
-    ShowTab("tsMonitor", row.monitor);
-    SetControlVisible("miKomunikacja", row.komunikacja);
-    SetControlVisible("miZdarzenia", row.zdarzeniaMenu);
-    if (row.port2RateParity >= 0)
-        for (const char* name : {"lbPort2_bps", "Port2_bps", "lbPort2_par", "Port2_par"})
-            SetControlVisible(name, row.port2RateParity == 1);
-    for (const char* name : {"btnOdstOdbl", "grpOdstOdbl", "lbOdstOdbl2"})
-        SetControlVisible(name, row.odstOdbl);
-    SetControlVisible("verDescMemo", row.verDesc);
-    if (kvo.Version == 2)
-        SetControlText("verDescMemo",
-                       "Uwaga!\r\nW tej wersji automatu, nastawę \"Adres urządzenia\" można jedynie "
-                       "zapisać do KVO, nie da się jej odczytać z KVO !");
-    ShowTab("tsKVO", true);
-    ShowTab("tsABOUT", true);
-    SetControlVisible("miNastawy", true);
-    if (d)
-        for (const char* tab : {"tsBiezace", "tsSterowanie", "tsHasla"})
-            ShowTab(tab, true);
-
-    if (!l && e) {
-        if (!kvo.SectionsRead[secNastawy])
-            ShowTab("tsCzasy", d);
-        if (!kvo.SectionsRead[secZezwolenia])
-            ShowTab("tsPrgDzialania", d);
-        if (!kvo.SectionsRead[secPorty])
-            ShowTab("TsPorty", false);
-    }
-    SetControlVisible("pnlMonitor", l && kvo.Connected);
-    UpdateCommentPanel();
-    UpdateTestTab();
-    EnsureActiveTabShown(active);
+    if (index < pageControl_->count())
+        pageControl_->setCurrentIndex(index);
 }
 
 void TForm1::Timer1Timer()
 {
-    bool polled = false;
     QWidget* active = pageControl_->currentWidget();
-    if (active == Control("tsMonitor")) {
-        bool ok = false;
-        std::array<std::uint16_t, 3> clock{};
-        if (kvo_->Connected) {
-            polled = true;
-            ok = mdb_->ReadHoldingRegisters(deviceAddress_, 1300, 3, clock);
-        }
-        SetControlText("Edit9", ok ? BcdDateText(clock.data()) : "##-##-##");
-        SetControlText("Edit10", ok ? BcdTimeText(clock.data()) : "##:##:##");
-        const QDateTime now = QDateTime::currentDateTime();
-        SetControlText("edPcDate", now.toString("yyyy-MM-dd").toStdString());
-        SetControlText("edPcTime", now.toString("hh:mm:ss").toStdString());
-    }
+    bool polled = false;
+    if (active == Control(ctl::tsMonitor))
+        polled = PollMonitor();
     if (!polled)
         UpdateStatusLed(false);
 }
 
 void TForm1::UpdateStatusLed(bool show, TColor color)
 {
-    if (show)
-        lamp_->ShowLamp(Q(mdb_->ComString()), color);
-    else
+    if (show) {
+        lamp_->ShowLamp(Q(Mdb().ComString()), color);
+        // A transaction blocks the event loop: the lamp is painted now, not after it.
+        lamp_->repaint();
+    } else {
         lamp_->Clear();
+    }
 }
 
 bool TForm1::LampShown() const
@@ -444,197 +299,35 @@ std::string TForm1::StatusText(int panel) const
 {
     if (panel == 2)
         return {};
-    return panels_.at(panel)->text().toStdString();
+    return S(panels_.at(panel)->text());
 }
 
-void TForm1::SetTestMode(std::uint8_t mode)
+void TForm1::CloseConnection()
 {
-    if (mode == testMode_)
-        return;
-    switch (mode) {
-    case 0:
-        Log("");
-        break;
-    case 1:
-        Log("Polecenie: " + ControlText("btnTEST1"));
-        testMissCounter_ = 2;
-        break;
-    case 2:
-        testMissCounter_ = 2;
-        Log("Polecenie: " + ControlText("btnTEST2"));
-        break;
-    case 3:
-        testMissCounter_ = 1;
-        Log("Polecenie: " + ControlText("btnTestStop"));
-        break;
-    default:
-        break;
-    }
-    testMode_ = mode;
-    closeAfterTest_ = false;
-    UpdateTestTab();
-    if (mode != 0)
-        testTimer_->start();
-    else
-        testTimer_->stop();
-}
-
-void TForm1::UpdateTestTab()
-{
-    const bool shown = kvo_->SectionsInFile[secTest] || debug_;
-    const bool wasActive = pageControl_->currentWidget() == Control("tsTEST");
-    ShowTab("tsTEST", shown);
-    if (shown) {
-        SetControlChecked("btnTEST1", testMode_ == 1);
-        SetControlChecked("btnTEST2", testMode_ == 2);
-        SetControlChecked("btnTestStop", testMode_ == 3);
-    } else if (wasActive) {
-        pageControl_->setCurrentIndex(0);
-    }
-}
-
-void TForm1::UpdateCommentPanel()
-{
-    const bool loaded = kvo_->Loaded;
-    const bool editing = kvo_->CommentEditing;
-    SetControlVisible("pnlComment", loaded);
-    SetControlVisible("miComment", loaded);
-    SetControlEnabled("miCommentEdit", loaded && !editing);
-    SetControlEnabled("miCommentCancelEdit", editing);
-    SetControlEnabled("miCommentPost", loaded && editing);
-    if (loaded) {
-        auto* memo = static_cast<QPlainTextEdit*>(Control("memoComment"));
-        memo->setReadOnly(!editing);
-        QPalette palette = memo->palette();
-        palette.setColor(QPalette::Base, ToQColor(editing ? 0xFFFFFF : 0xE2E2E2));
-        memo->setPalette(palette);
-    }
-}
-
-void TForm1::ShowComment()
-{
-    QStringList lines;
-    for (const std::string& line : kvo_->Comment)
-        lines.append(Q(line));
-    static_cast<QPlainTextEdit*>(Control("memoComment"))->setPlainText(lines.join('\n'));
-}
-
-void TForm1::UpdateLoginControls() {}
-
-void TForm1::ClearEventList()
-{
-    static_cast<QListWidget*>(Control("lboxZdarzenia"))->clear();
+    kvo_->CloseConnection();
 }
 
 void TForm1::miViewDebugClick()
 {
-    auto* item = static_cast<QAction*>(Control("miViewDebug"));
-    debugPanel_->setVisible(item->isChecked());
-    memo_->setVisible(item->isChecked());
+    const bool shown = ControlChecked(ctl::miViewDebug);
+    debugPanel_->setVisible(shown);
+    memo_->setVisible(shown);
 }
 
 void TForm1::SetDebugPanelVisible(bool visible)
 {
     debugPanel_->setVisible(visible);
-    static_cast<QAction*>(Control("miViewDebug"))->setChecked(visible);
-}
-
-void TForm1::OpenSettingsFile()
-{
-    std::string name = openDialogFileName_;
-    const std::size_t slash = name.find_last_of('/');
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        name.erase(dot);
-    name += ".txt";
-    openDialogFileName_ = name;
-    std::string err;
-    if (kvo_->LoadFromFile(name, err))
-        SetCaption(name);
-    else
-        dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
-}
-
-void TForm1::miNastawyOpenClick()
-{
-    SetStatusText(1, "");
-    std::string name = openDialogFileName_;
-    if (!dialogs_.OpenFileDialog("Text files (*.txt)|*.TXT", name))
-        return;
-    openDialogFileName_ = name;
-    OpenSettingsFile();
-    UpdateViewForDeviceType();
-}
-
-void TForm1::SetOpenDialogFileName(const std::string& fileName)
-{
-    openDialogFileName_ = fileName;
-}
-
-void TForm1::SetSaveDialogFileName(const std::string& fileName)
-{
-    saveDialogFileName_ = fileName;
-}
-
-void TForm1::PortPC_ResetClick()
-{
-    if (dialogs_.MessageBox("Czy na pewno przywrócić ustawienia domyślne portu ?", "Uwaga",
-                            TMsgButtons::YesNo) != TMsgResult::Yes)
-        return;
-    SetControlText("PortPC_COM", "COM1");
-    SetControlText("PortPC_rate", "19200");
-    SetControlText("PortPC_parity", "Brak");
-    SetControlText("PortPC_StopBits", "1");
-    SetControlText("PortPC_Adr", "1");
-}
-
-void TForm1::PortPC_COMDropDown()
-{
-    std::vector<std::string> ports;
-    ListSerialPorts(ports);
-    auto* box = static_cast<QComboBox*>(Control("PortPC_COM"));
-    const QString text = box->currentText();
-    box->clear();
-    for (const std::string& port : ports)
-        box->addItem(Q(port));
-    box->setCurrentText(text);
-}
-
-void TForm1::pnlZdarzeniaResize()
-{
-    auto* panel = static_cast<QWidget*>(Control("pnlZdarzenia"));
-    auto* list = static_cast<QWidget*>(Control("btnListaZdarzen"));
-    auto* edit = static_cast<QWidget*>(Control("evEdit"));
-    auto* upDown = static_cast<QWidget*>(Control("evUpDown"));
-    list->move(panel->width() - 109, list->y());
-    edit->resize(std::max(10, panel->width() - edit->x() - upDown->width() - 10), edit->height());
-    upDown->move(edit->x() + edit->width() + 2, edit->y());
-}
-
-void TForm1::pnlProgramowanieDzialaniaResize()
-{
-    auto* panel = static_cast<QWidget*>(Control("pnlProgramowanieDzialania"));
-    const int width = std::clamp((panel->width() - 40) / 7, 97, 145);
-    const std::pair<int, int> columns[7] = {{801, 820}, {821, 830}, {831, 840}, {841, 860},
-                                            {861, 880}, {881, 890}, {891, 910}};
-    int left = 5;
-    for (const auto& [first, last] : columns) {
-        for (int number = first; number <= last; ++number) {
-            auto* box = static_cast<QWidget*>(Control("CheckBox" + std::to_string(number)));
-            box->setGeometry(left, 5 + 22 * (number - first), width, 20);
-        }
-        left += width + 5;
-    }
+    SetControlChecked(ctl::miViewDebug, visible);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize) {
-        if (watched == Control("pnlProgramowanieDzialania"))
+        if (watched == Control(ctl::pnlProgramowanieDzialania))
             pnlProgramowanieDzialaniaResize();
-        else if (watched == Control("pnlZdarzenia"))
+        else if (watched == Control(ctl::pnlZdarzenia))
             pnlZdarzeniaResize();
-    } else if (event->type() == QEvent::MouseButtonPress && watched == Control("PortPC_COM")) {
+    } else if (event->type() == QEvent::MouseButtonPress && watched == Control(ctl::PortPC_COM)) {
         PortPC_COMDropDown();
     }
     return QMainWindow::eventFilter(watched, event);

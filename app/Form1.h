@@ -12,6 +12,7 @@
 
 #include "app/DialogService.h"
 #include "app/KvoView.h"
+#include "app/TestModeState.h"
 #include "controls/Colors.h"
 #include "platform/IniFile.h"
 
@@ -24,6 +25,7 @@ class SerialPort;
 class Sleeper;
 class TExtMemo;
 class TKvo;
+class TMdb;
 class TStatusLamp;
 class TfrmDiff;
 class TfrmRepeat;
@@ -40,7 +42,9 @@ struct TForm1Options {
     Sleeper* sleeper = nullptr;  // null gives real time
 };
 
-// The main window: the tabs, menus, status bar, timers and the message window.
+// The main window: the shell (Form1.cpp: creation, first show, close, Kvo.ini, the poll timer's
+// dispatch to the active tab), the view by device version (Form1DeviceView.cpp) and one
+// Form1<Tab>.cpp per tab or menu family with its layout, handlers and signal connections.
 class TForm1 : public QMainWindow, public IKvoView {
     Q_OBJECT
 public:
@@ -52,11 +56,14 @@ public:
     TfrmSelectFile* SelectFileForm() const { return frmSelectFile_; }
 
     TKvo& Kvo() { return *kvo_; }
+    TMdb& Mdb();
     TExtMemo& Memo() { return *memo_; }
     QTabWidget& PageControl() { return *pageControl_; }
     bool DebugMode() const { return debug_; }
-    std::uint8_t TestMode() const { return testMode_; }
+    std::uint8_t TestMode() const { return test_.mode; }
     QTimer& Timer1() { return *timer1_; }
+    // The first show's connect has run.
+    bool StartedUp() const { return startedUp_; }
     // The lamp of panel 2: shown, and its colour.
     bool LampShown() const;
     TColor LampColor() const;
@@ -64,7 +71,7 @@ public:
     // The control of that name, for tests.
     QObject* Control(std::string_view name) const;
 
-    // IKvoView
+    // IKvoView (Form1View.cpp and the tab files).
     bool HasControl(std::string_view name) const override;
     std::string ControlText(std::string_view name) const override;
     void SetControlText(std::string_view name, const std::string& text) override;
@@ -90,38 +97,53 @@ public:
     void UpdateViewForDeviceType() override;
     void SetOpenDialogFileName(const std::string& fileName) override;
     void SetSaveDialogFileName(const std::string& fileName) override;
-    bool ApplyPcPortSettings(std::string& err) override;
-    bool FindSettingsFile(int serial, std::string& err, std::string& fileName) override;
+    bool ChooseSettingsFile(const std::vector<std::string>& files, const std::string& current,
+                            std::string& chosen) override;
     IDialogService& Dialogs() override { return dialogs_; }
-    TMdb& Mdb() override { return *mdb_; }
-    std::uint8_t DeviceAddress() const override { return deviceAddress_; }
 
-    // Start-up and shutdown.
+    // Start-up and shutdown (Form1.cpp).
     void FormShow();
     void LoadIniSettings(const std::string& path);
     void SaveIniSettings();
     void ParseCommandLine();
+    // The poll timer: polls the controller for the active tab.
+    void Timer1Timer();
+    // Panel 2 of the status bar: the lamp in a colour, or nothing.
+    void UpdateStatusLed(bool show, TColor color = 0);
+    // Closes the link to the controller.
+    void CloseConnection();
+    void miViewDebugClick();
+    void SetDebugPanelVisible(bool visible);
+
+    // Settings tabs (Form1SettingsTabs.cpp): the grid's names and units, the permission boxes'
+    // start-up captions, and the columns of the permission panel.
     void InitSettingNames();
+    void pnlProgramowanieDzialaniaResize();
+
+    // Connecting (Form1Connect.cpp): the PC-port tab and the "Komunikacja" menu.
+    void miConnectClick();     // "Polącz": closes, then connects and loads the settings file
+    void N1Click();            // "Odczyt nastaw z KVO": reads the settings from the controller
+    void DisconnectClick();    // "Rozłącz"
+    void PortPC_ResetClick();  // "Ustawienia domyślne" of the PC port
+    void PortPC_COMDropDown(); // fills the port list when it opens
+
+    // Settings-file commands (Form1FileCommands.cpp).
+    void OpenSettingsFile();
+    void miNastawyOpenClick();  // "Otwórz plik" of the "Nastawy" menu
+
+    // Events tab (Form1EventsTab.cpp).
+    void pnlZdarzeniaResize();
+
+    // Clock tab "Ustawienia KVO" (Form1MonitorTab.cpp): Edit9/Edit10 show the controller's
+    // clock, edPcDate/edPcTime the PC's; true when it polled the controller.
+    bool PollMonitor();
+
+    // State tab "Bieżące" (Form1StateTab.cpp): the 160 read-only state boxes.
     void CreateStateCheckBoxes();
 
-    // Menu and button handlers.
-    void miConnectClick();
-    void N1Click();
-    void DisconnectClick();
-    void miViewDebugClick();
-    void OpenSettingsFile();
-    void miNastawyOpenClick();
-    void PortPC_ResetClick();
-    void PortPC_COMDropDown();
-
-    void Timer1Timer();
-    void UpdateStatusLed(bool show, TColor color = 0);
-    void CloseConnection();
+    // Test tab (Form1TestTab.cpp).
     void SetTestMode(std::uint8_t mode);
     void UpdateTestTab();
-    void pnlZdarzeniaResize();
-    void pnlProgramowanieDzialaniaResize();
-    void SetDebugPanelVisible(bool visible);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -129,15 +151,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Form1Layout.cpp: making and naming the controls, the menus, the status bar, the tab list.
     template <class T>
-    T* Make(const char* name, QWidget* parent);
+    T* Make(const std::string& name, QWidget* parent)
+    {
+        T* widget = new T(parent);
+        Register(widget, QString::fromStdString(name));
+        return widget;
+    }
     void Register(QObject* object, const QString& name);
     QWidget* Widget(std::string_view name) const;
     void ShowTab(const char* name, bool visible);
-    bool TabShown(const char* name) const;
     void EnsureActiveTabShown(QWidget* active);
+    // Makes the tab named Name the active one when it is shown, else the first shown tab.
+    void ActivateTab(const char* name);
+    void StartWhenExposed(int triesLeft);
+    // For version 2 the note under the port tab takes the left edge and width of the save option.
+    void AlignVersionNote();
 
     void BuildMenus();
+    // Each menu family connects its items in its own file.
+    void ConnectSettingsFileMenu();
+    void ConnectLinkMenu();
     void BuildStatusBar();
     void BuildTabs();
     QWidget* BuildKvoTab();
@@ -168,19 +203,14 @@ private:
     TfrmDiff* frmDiff_ = nullptr;
     TfrmSelectFile* frmSelectFile_ = nullptr;
     TfrmRepeat* frmRepeat_ = nullptr;
-    std::unique_ptr<TMdb> mdb_;
     std::unique_ptr<TKvo> kvo_;
     platform::IniFile ini_;
     std::string iniPath_;
     std::string openDialogFileName_;
     std::string saveDialogFileName_;
-    std::uint8_t deviceAddress_ = 1;
     bool debug_ = false;
     bool portSettingsModified_ = false;
-    std::uint8_t testMode_ = 0;
-    std::int32_t testMissCounter_ = 0;
-    bool testButtonGuard_ = false;
-    bool testTimerGuard_ = false;
-    bool closeAfterTest_ = false;
+    TTestModeState test_;
     bool shownOnce_ = false;
+    bool startedUp_ = false;
 };

@@ -1,34 +1,21 @@
-// The main window's part of connecting: the PC-port settings, the settings file of a serial
-// number and the connect, read and disconnect commands.
-#include <QTabWidget>
+// The tab "Ustawienia transmisji PC" and the "Komunikacja" menu: the PC port's settings, the
+// connect, read and disconnect commands and the choice of a settings file.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
 
-#include <fmt/printf.h>
-
+#include "app/ControlNames.h"
 #include "app/Form1.h"
-#include "app/KvoRoutines.h"
+#include "app/Form1LayoutTools.h"
+#include "app/QtText.h"
 #include "app/frmSelectFileU.h"
 #include "app/nastawy.h"
 #include "controls/ToolsHB.h"
-#include "device/MdbComp.h"
-#include "platform/SysUtils.h"
-
-namespace {
-
-struct RateName {
-    const char* text;
-    TBaudRate rate;
-};
-constexpr RateName kRates[] = {{"300", TBaudRate::br300},     {"600", TBaudRate::br600},
-                               {"1200", TBaudRate::br1200},   {"2400", TBaudRate::br2400},
-                               {"4800", TBaudRate::br4800},   {"9600", TBaudRate::br9600},
-                               {"19200", TBaudRate::br19200}};
-
-bool EndsWithTxt(const std::string& name)
-{
-    return name.size() >= 4 && platform::SameText(name.substr(name.size() - 4), ".txt");
-}
-
-}  // namespace
 
 void TForm1::SetForms(TfrmDiff* diff, TfrmSelectFile* selectFile, TfrmRepeat* repeat)
 {
@@ -37,63 +24,77 @@ void TForm1::SetForms(TfrmDiff* diff, TfrmSelectFile* selectFile, TfrmRepeat* re
     frmRepeat_ = repeat;
 }
 
-bool TForm1::ApplyPcPortSettings(std::string&)
+QWidget* TForm1::BuildPcPortTab()
 {
-    mdb_->SetComString(ControlText("PortPC_COM"));
-    const std::string rate = ControlText("PortPC_rate");
-    for (const RateName& r : kRates)
-        if (rate == r.text)
-            mdb_->SetBaudRate(r.rate);
-    const std::string parity = ControlText("PortPC_parity");
-    if (parity == "Brak")
-        mdb_->SetParity(TParity::prNone);
-    else if (parity == "Nieparzysta")
-        mdb_->SetParity(TParity::prOdd);
-    else if (parity == "Parzysta")
-        mdb_->SetParity(TParity::prEven);
-    const std::string stopBits = ControlText("PortPC_StopBits");
-    if (stopBits == "1")
-        mdb_->SetStopBits(TStopBits::sbOneStopBit);
-    else if (stopBits == "2")
-        mdb_->SetStopBits(TStopBits::sbTwoStopBits);
-    const std::string address = ControlText("PortPC_Adr");
-    int value = 0;
-    if (!address.empty() && platform::TryStrToInt(address, value) && value >= 1 && value <= 247)
-        deviceAddress_ = static_cast<std::uint8_t>(value);
-    return true;
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto combo = [this, page](const char* name, std::initializer_list<const char*> items) {
+        auto* box = Make<QComboBox>(name, page);
+        box->setEditable(true);
+        for (const char* item : items)
+            box->addItem(QString::fromUtf8(item));
+        return box;
+    };
+    auto* com = combo(ctl::PortPC_COM, {});
+    com->installEventFilter(this);
+    auto* rate = combo(ctl::PortPC_rate, {"300", "600", "1200", "2400", "4800", "9600", "19200"});
+    auto* parity = combo(ctl::PortPC_parity, {"Brak", "Nieparzysta", "Parzysta"});
+    auto* stopBits = combo(ctl::PortPC_StopBits, {"1", "2"});
+    auto* address = Make<QSpinBox>(ctl::PortPC_Adr, page);
+    address->setRange(1, 247);
+    auto* grid = new QGridLayout;
+    AddLabelledRows(grid, page,
+                    {{"Port", com}, {"Bity na sekundę", rate}, {"Parzystość", parity},
+                     {"Bity stopu", stopBits}, {"Adres urządzenia", address}});
+    auto mark = [this] { portSettingsModified_ = true; };
+    for (QComboBox* box : {com, rate, parity, stopBits})
+        connect(box, &QComboBox::currentTextChanged, this, mark);
+    connect(address, &QSpinBox::valueChanged, this, mark);
+    layout->addLayout(grid);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [this, page, buttons](const char* name, const char* text, void (TForm1::*click)()) {
+        auto* b = Make<QPushButton>(name, page);
+        b->setText(QString::fromUtf8(text));
+        connect(b, &QPushButton::clicked, this, [this, click] { (this->*click)(); });
+        buttons->addWidget(b);
+    };
+    button(ctl::PortPC_Reset, "Ustawienia domyślne", &TForm1::PortPC_ResetClick);
+    button(ctl::Connect, "Połącz", &TForm1::miConnectClick);
+    button(ctl::Disconnect, "Rozłącz", &TForm1::DisconnectClick);
+    auto* connected = Make<QCheckBox>(ctl::CheckBox_1, page);
+    connected->setText(QString::fromUtf8("Połączony"));
+    connected->setEnabled(false);
+    buttons->addWidget(connected);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    return page;
 }
 
-bool TForm1::FindSettingsFile(int serial, std::string& err, std::string& fileName)
+void TForm1::ConnectLinkMenu()
 {
-    err = fmt::sprintf("Nie znaleziono pliku nastaw dla numeru %d", serial);
-    std::string dir = options_.programDir;
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    std::vector<std::string> names;
-    ListFiles(dir, "*.txt", names, faAnyFile);
-    std::vector<std::string> found;
-    for (const std::string& name : names)
-        if (EndsWithTxt(name) && FileNameMatchesDeviceNumber(name, serial))
-            found.push_back(dir + name);
-    if (found.empty())
+    const std::pair<const char*, void (TForm1::*)()> items[] = {
+        {ctl::miConnect, &TForm1::miConnectClick},
+        {ctl::Rozlcz1, &TForm1::DisconnectClick},
+        {ctl::N1, &TForm1::N1Click},
+    };
+    for (const auto& [name, click] : items)
+        connect(static_cast<QAction*>(Control(name)), &QAction::triggered, this,
+                [this, click = click] { (this->*click)(); });
+}
+
+bool TForm1::ChooseSettingsFile(const std::vector<std::string>& files, const std::string& current,
+                                std::string& chosen)
+{
+    frmSelectFile_->Clear();
+    for (const std::string& name : files)
+        frmSelectFile_->AddFile(name);
+    frmSelectFile_->SelectFile(current);
+    if (!frmSelectFile_->Execute())
         return false;
-    bool result = true;
-    if (found.size() == 1) {
-        fileName = found.front();
-    } else {
-        frmSelectFile_->Clear();
-        for (const std::string& name : found)
-            frmSelectFile_->AddFile(name);
-        frmSelectFile_->SelectFile(kvo_->FileName);
-        if (frmSelectFile_->Execute()) {
-            fileName = frmSelectFile_->FileName();
-        } else {
-            err = "Anulowano odczyt plilu nastaw";
-            result = false;
-        }
-    }
-    SetOpenDialogFileName(fileName);
-    return result;
+    chosen = frmSelectFile_->FileName();
+    return true;
 }
 
 void TForm1::miConnectClick()
@@ -112,7 +113,7 @@ void TForm1::N1Click()
     if (!kvo_->ReadSettingsFromDevice(err))
         dialogs_.MessageBox(err, "Błąd odczytu z KVO", TMsgButtons::Ok);
     else
-        pageControl_->setCurrentWidget(static_cast<QWidget*>(Control("tsPrgDzialania")));
+        ActivateTab(ctl::tsPrgDzialania);
 }
 
 void TForm1::DisconnectClick()
@@ -120,7 +121,26 @@ void TForm1::DisconnectClick()
     CloseConnection();
 }
 
-void TForm1::CloseConnection()
+void TForm1::PortPC_ResetClick()
 {
-    kvo_->CloseConnection();
+    if (dialogs_.MessageBox("Czy na pewno przywrócić ustawienia domyślne portu ?", "Uwaga",
+                            TMsgButtons::YesNo) != TMsgResult::Yes)
+        return;
+    SetControlText(ctl::PortPC_COM, "COM1");
+    SetControlText(ctl::PortPC_rate, "19200");
+    SetControlText(ctl::PortPC_parity, "Brak");
+    SetControlText(ctl::PortPC_StopBits, "1");
+    SetControlText(ctl::PortPC_Adr, "1");
+}
+
+void TForm1::PortPC_COMDropDown()
+{
+    std::vector<std::string> ports;
+    ListSerialPorts(ports);
+    auto* box = static_cast<QComboBox*>(Control(ctl::PortPC_COM));
+    const QString text = box->currentText();
+    box->clear();
+    for (const std::string& port : ports)
+        box->addItem(Q(port));
+    box->setCurrentText(text);
 }

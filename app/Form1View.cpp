@@ -1,4 +1,5 @@
-// The main window's controls as the device model reaches them, by name.
+// The main window's controls as the device model reaches them, by name. Each property is read
+// and written through the first control kind of its list that the control is.
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -7,13 +8,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QTextDocument>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "app/Form1.h"
+#include "app/QtText.h"
 #include "app/nastawy.h"
 #include "controls/ExtMemo.h"
 #include "controls/HBEdit.h"
@@ -22,22 +24,73 @@
 
 namespace {
 
-QString Q(const std::string& text)
+// Calls f with the object as the first of Kinds that it is; False when it is none of them.
+template <class... Kinds, class F>
+bool Visit(QObject* object, F&& f)
 {
-    return QString::fromStdString(text);
+    auto as = [&]<class Kind>(Kind*) {
+        if (auto* typed = qobject_cast<Kind*>(object)) {
+            f(typed);
+            return true;
+        }
+        return false;
+    };
+    return (as(static_cast<Kinds*>(nullptr)) || ...);
 }
 
-std::string S(const QString& text)
+// Text of each kind that has one.
+QString TextOf(QAction* a) { return a->text(); }
+QString TextOf(TUxXPCustomCheckControl* c) { return c->Caption(); }
+QString TextOf(QAbstractButton* b) { return b->text(); }
+QString TextOf(QLabel* l) { return l->text(); }
+QString TextOf(QLineEdit* e) { return e->text(); }
+QString TextOf(QComboBox* c) { return c->currentText(); }
+QString TextOf(QSpinBox* s) { return s->cleanText(); }
+QString TextOf(QGroupBox* g) { return g->title(); }
+QString TextOf(QPlainTextEdit* m)
 {
-    return text.toStdString();
+    // The raw text keeps non-breaking spaces, which toPlainText turns into blanks.
+    QString text = m->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
 }
+
+void SetTextOf(QAction* a, const QString& t) { a->setText(t); }
+void SetTextOf(TUxXPCustomCheckControl* c, const QString& t) { c->SetCaption(t); }
+void SetTextOf(QAbstractButton* b, const QString& t) { b->setText(t); }
+void SetTextOf(QLabel* l, const QString& t) { l->setText(t); }
+void SetTextOf(THBEdit* e, const QString& t) { e->SetTextA(t); }
+void SetTextOf(QLineEdit* e, const QString& t) { e->setText(t); }
+void SetTextOf(QComboBox* c, const QString& t)
+{
+    if (c->isEditable())
+        c->setCurrentText(t);
+    else
+        c->setCurrentIndex(c->findText(t));
+}
+void SetTextOf(QSpinBox* s, const QString& t)
+{
+    int number = 0;
+    if (platform::TryStrToInt(S(t), number))
+        s->setValue(number);
+}
+void SetTextOf(QGroupBox* g, const QString& t) { g->setTitle(t); }
+void SetTextOf(QPlainTextEdit* m, const QString& t) { m->setPlainText(QString(t).replace("\r\n", "\n")); }
+
+bool IsChecked(QAction* a) { return a->isChecked(); }
+bool IsChecked(TUxXPCustomCheckControl* c) { return c->Checked(); }
+bool IsChecked(QAbstractButton* b) { return b->isChecked(); }
+void SetCheckedOf(QAction* a, bool v) { a->setChecked(v); }
+void SetCheckedOf(TUxXPCustomCheckControl* c, bool v) { c->SetChecked(v); }
+void SetCheckedOf(QAbstractButton* b, bool v) { b->setChecked(v); }
+
+// A widget's own enabled state, whatever its parents'.
+bool IsEnabled(QAction* a) { return a->isEnabled(); }
+bool IsEnabled(QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+void SetEnabledOf(QAction* a, bool v) { a->setEnabled(v); }
+void SetEnabledOf(QWidget* w, bool v) { w->setEnabled(v); }
 
 }  // namespace
-
-QWidget* TForm1::Widget(std::string_view name) const
-{
-    return qobject_cast<QWidget*>(Control(name));
-}
 
 bool TForm1::HasControl(std::string_view name) const
 {
@@ -47,67 +100,22 @@ bool TForm1::HasControl(std::string_view name) const
 std::string TForm1::ControlText(std::string_view name) const
 {
     QObject* object = Control(name);
-    if (!object)
-        return {};
-    if (auto* action = qobject_cast<QAction*>(object))
-        return S(action->text());
-    if (auto* check = qobject_cast<TUxXPCustomCheckControl*>(object))
-        return S(check->Caption());
-    if (auto* button = qobject_cast<QAbstractButton*>(object))
-        return S(button->text());
-    if (auto* label = qobject_cast<QLabel*>(object))
-        return S(label->text());
-    if (auto* edit = qobject_cast<QLineEdit*>(object))
-        return S(edit->text());
-    if (auto* combo = qobject_cast<QComboBox*>(object))
-        return S(combo->currentText());
-    if (auto* spin = qobject_cast<QSpinBox*>(object))
-        return S(spin->cleanText());
-    if (auto* group = qobject_cast<QGroupBox*>(object))
-        return S(group->title());
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(object)) {
-        // The raw text keeps non-breaking spaces, which toPlainText turns into blanks.
-        QString text = memo->document()->toRawText();
-        text.replace(QChar::ParagraphSeparator, u'\n');
-        return S(text);
-    }
-    const int tab = pageControl_->indexOf(qobject_cast<QWidget*>(object));
+    QString text;
+    const bool found =
+        Visit<QAction, TUxXPCustomCheckControl, QAbstractButton, QLabel, QLineEdit, QComboBox,
+              QSpinBox, QGroupBox, QPlainTextEdit>(object, [&](auto* c) { text = TextOf(c); });
+    // A tab page's text is its caption.
+    const int tab = found || !object ? -1 : pageControl_->indexOf(qobject_cast<QWidget*>(object));
     if (tab >= 0)
-        return S(pageControl_->tabText(tab));
-    return {};
+        text = pageControl_->tabText(tab);
+    return S(text);
 }
 
 void TForm1::SetControlText(std::string_view name, const std::string& text)
 {
-    QObject* object = Control(name);
-    if (!object)
-        return;
     const QString value = Q(text);
-    if (auto* action = qobject_cast<QAction*>(object))
-        action->setText(value);
-    else if (auto* check = qobject_cast<TUxXPCustomCheckControl*>(object))
-        check->SetCaption(value);
-    else if (auto* button = qobject_cast<QAbstractButton*>(object))
-        button->setText(value);
-    else if (auto* label = qobject_cast<QLabel*>(object))
-        label->setText(value);
-    else if (auto* hbEdit = qobject_cast<THBEdit*>(object))
-        hbEdit->SetTextA(value);
-    else if (auto* edit = qobject_cast<QLineEdit*>(object))
-        edit->setText(value);
-    else if (auto* combo = qobject_cast<QComboBox*>(object)) {
-        if (combo->isEditable())
-            combo->setCurrentText(value);
-        else
-            combo->setCurrentIndex(combo->findText(value));
-    } else if (auto* spin = qobject_cast<QSpinBox*>(object)) {
-        int number = 0;
-        if (platform::TryStrToInt(text, number))
-            spin->setValue(number);
-    } else if (auto* group = qobject_cast<QGroupBox*>(object))
-        group->setTitle(value);
-    else if (auto* memo = qobject_cast<QPlainTextEdit*>(object))
-        memo->setPlainText(QString(value).replace("\r\n", "\n"));
+    Visit<QAction, TUxXPCustomCheckControl, QAbstractButton, QLabel, THBEdit, QLineEdit, QComboBox,
+          QSpinBox, QGroupBox, QPlainTextEdit>(Control(name), [&](auto* c) { SetTextOf(c, value); });
 }
 
 bool TForm1::ControlVisible(std::string_view name) const
@@ -119,9 +127,7 @@ bool TForm1::ControlVisible(std::string_view name) const
     if (!widget)
         return false;
     const int tab = pageControl_->indexOf(widget);
-    if (tab >= 0)
-        return pageControl_->isTabVisible(tab);
-    return !widget->isHidden();
+    return tab >= 0 ? pageControl_->isTabVisible(tab) : !widget->isHidden();
 }
 
 void TForm1::SetControlVisible(std::string_view name, bool visible)
@@ -135,55 +141,40 @@ void TForm1::SetControlVisible(std::string_view name, bool visible)
     if (!widget)
         return;
     const int tab = pageControl_->indexOf(widget);
-    if (tab >= 0) {
-        // A hidden active tab gives way to the first tab, not to its neighbour.
-        if (!visible && tab == pageControl_->currentIndex() && tab != 0)
-            pageControl_->setCurrentIndex(0);
-        pageControl_->setTabVisible(tab, visible);
-    } else
+    if (tab < 0) {
         widget->setVisible(visible);
+        return;
+    }
+    // A hidden active tab gives way to the first tab, not to its neighbour.
+    if (!visible && tab == pageControl_->currentIndex() && tab != 0)
+        pageControl_->setCurrentIndex(0);
+    pageControl_->setTabVisible(tab, visible);
 }
 
 bool TForm1::ControlChecked(std::string_view name) const
 {
-    QObject* object = Control(name);
-    if (auto* action = qobject_cast<QAction*>(object))
-        return action->isChecked();
-    if (auto* check = qobject_cast<TUxXPCustomCheckControl*>(object))
-        return check->Checked();
-    if (auto* button = qobject_cast<QAbstractButton*>(object))
-        return button->isChecked();
-    return false;
+    bool checked = false;
+    Visit<QAction, TUxXPCustomCheckControl, QAbstractButton>(
+        Control(name), [&](auto* c) { checked = IsChecked(c); });
+    return checked;
 }
 
 void TForm1::SetControlChecked(std::string_view name, bool checked)
 {
-    QObject* object = Control(name);
-    if (auto* action = qobject_cast<QAction*>(object))
-        action->setChecked(checked);
-    else if (auto* check = qobject_cast<TUxXPCustomCheckControl*>(object))
-        check->SetChecked(checked);
-    else if (auto* button = qobject_cast<QAbstractButton*>(object))
-        button->setChecked(checked);
+    Visit<QAction, TUxXPCustomCheckControl, QAbstractButton>(
+        Control(name), [&](auto* c) { SetCheckedOf(c, checked); });
 }
 
 bool TForm1::ControlEnabled(std::string_view name) const
 {
-    QObject* object = Control(name);
-    if (auto* action = qobject_cast<QAction*>(object))
-        return action->isEnabled();
-    if (auto* widget = qobject_cast<QWidget*>(object))
-        return !widget->testAttribute(Qt::WA_ForceDisabled);
-    return false;
+    bool enabled = false;
+    Visit<QAction, QWidget>(Control(name), [&](auto* c) { enabled = IsEnabled(c); });
+    return enabled;
 }
 
 void TForm1::SetControlEnabled(std::string_view name, bool enabled)
 {
-    QObject* object = Control(name);
-    if (auto* action = qobject_cast<QAction*>(object))
-        action->setEnabled(enabled);
-    else if (auto* widget = qobject_cast<QWidget*>(object))
-        widget->setEnabled(enabled);
+    Visit<QAction, QWidget>(Control(name), [&](auto* c) { SetEnabledOf(c, enabled); });
 }
 
 std::string TForm1::GridCell(int col, int row) const

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ControlNames.h"
 #include "app/KvoRoutines.h"
 #include "app/KvoView.h"
 #include "app/nastawy.h"
+#include "platform/BitTools.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -32,6 +34,15 @@ std::vector<std::string> MemoLines(const std::string& text)
     return lines;
 }
 
+// The lines as the comment memo shows them.
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i ? "\n" : "") + lines[i];
+    return text;
+}
+
 // Value / 10 rounded to the nearest integer, a tie to the even one.
 std::int64_t TenthHalfEven(std::int64_t value)
 {
@@ -51,7 +62,10 @@ bool TKvo::CollectFromForm(std::string& err)
 {
     bool ok = true;
     View.SetStatusText(1, "");
-    Comment = MemoLines(View.ControlText("memoComment"));
+    // A memo left as shown keeps the comment's lines, so a comment of one empty line stays.
+    const std::string memo = View.ControlText(ctl::memoComment);
+    if (memo != JoinLines(Comment))
+        Comment = MemoLines(memo);
     if (SectionsInFile[secNastawy])
         ok = TimesFromGrid(err);
     if (SectionsInFile[secZezwolenia] && ok)
@@ -91,25 +105,30 @@ bool TKvo::PermissionsFromCheckBoxes(std::string&)
 {
     for (int i = 0; i < 7; ++i)
         SettingsImage[i] = 0;
-    for (int n = 0; n < 110; ++n)
-        if (View.ControlChecked("CheckBox" + std::to_string(801 + n)))
-            SettingsImage[n / 16] = static_cast<std::uint16_t>(SettingsImage[n / 16] | (1u << (n % 16)));
+    for (int number = ctl::FirstPermission; number <= ctl::LastPermission; ++number) {
+        const int n = number - ctl::FirstPermission;
+        if (View.ControlChecked(ctl::PermissionBox(number)))
+            SettingsImage[n / 16] = static_cast<std::uint16_t>(SettingsImage[n / 16] | BitMask(n % 16));
+    }
     return true;
 }
 
 bool TKvo::GetPort2Settings(std::string& err)
 {
     UpdateFeatures();
-    if (Features[9] && !StrToBaudCode(View.ControlText("Port2_bps"), Port2BaudCode)) {
+    if (Features[feature::Port2WriteRate] &&
+        !StrToBaudCode(View.ControlText(ctl::PortRate(2)), Port2Conf.BaudCode)) {
         err = "Konfiguracja portu szeregowego 2, ustaw paramertr: Bity na sekundę";
         return false;
     }
-    if (Features[10] && !StrToParityCode(View.ControlText("Port2_par"), Port2ParityCode)) {
+    if (Features[feature::Port2WriteParity] &&
+        !StrToParityCode(View.ControlText(ctl::PortParity(2)), Port2Conf.ParityCode)) {
         err = "Konfiguracja portu szeregowego 2, ustaw paramertr: Parzystość";
         return false;
     }
     std::string rangeErr;
-    if (Features[11] && !StrToDeviceAddr(View.ControlText("Port2_adr"), Port2Address, rangeErr)) {
+    if (Features[feature::Port2WriteAddress] &&
+        !StrToDeviceAddr(View.ControlText(ctl::PortAddress(2)), Port2Conf.Address, rangeErr)) {
         err = "Konfiguracja portu szeregowego " + rangeErr;
         return false;
     }

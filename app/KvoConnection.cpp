@@ -1,7 +1,9 @@
 // Connecting to the controller and reading its settings.
 #include <array>
-#include <exception>
 
+#include <fmt/printf.h>
+
+#include "app/ControlNames.h"
 #include "app/DialogService.h"
 #include "app/KvoRoutines.h"
 #include "app/KvoView.h"
@@ -18,12 +20,48 @@ void AddError(IKvoView& view, std::string& err, const std::string& text)
     view.Log(text);
 }
 
+// A port 2 register that a version can read: where its value goes, its text in the tab and
+// what its failure says.
+struct Port2Read {
+    int feature;
+    std::uint16_t reg;
+    std::string (*control)(int port);
+    std::string (*store)(TComPortConf& conf, std::uint16_t value);
+    const char* failure;
+};
+
+const Port2Read kPort2Reads[] = {
+    {feature::Port2ReadRate, 1285, ctl::PortRate,
+     [](TComPortConf& conf, std::uint16_t value) {
+         std::string text;
+         BaudCodeToStr(value, text);
+         conf.BaudCode = value;
+         return text;
+     },
+     "Nieudana próba odczytu parametrów Portu szeregowego 2 (Bity na sekundę)"},
+    {feature::Port2ReadParity, 1286, ctl::PortParity,
+     [](TComPortConf& conf, std::uint16_t value) {
+         std::string text;
+         ParityCodeToStr(value, text);
+         conf.ParityCode = value;
+         return text;
+     },
+     "Nieudana próba odczytu paremetrów portu szeregowego 2 (Parzystość)"},
+    {feature::Port2ReadAddress, 1294, ctl::PortAddress,
+     [](TComPortConf& conf, std::uint16_t value) {
+         const std::uint16_t address = value < 1 ? 1 : value;
+         conf.Address = static_cast<std::uint8_t>(address);
+         return std::to_string(address);
+     },
+     "Nieudana próba odczytu parametrów portu szeregowego 2 (Adres urządzenia)"},
+};
+
 }  // namespace
 
 bool TKvo::ReadPasswords()
 {
     std::array<std::uint16_t, 2> words{};
-    const bool ok = View.Mdb().ReadHoldingRegisters(View.DeviceAddress(), 879, 2, words);
+    const bool ok = link_->Read(879, 2, words);
     if (ok) {
         AdminPassword = words[0];
         OperatorPassword = words[1];
@@ -33,30 +71,30 @@ bool TKvo::ReadPasswords()
     return ok;
 }
 
-bool TKvo::OpenPort(std::string& err)
+void TKvo::ApplyPcPortSettings()
 {
-    TMdb& mdb = View.Mdb();
+    link_->ApplyPcPortSettings({View.ControlText(ctl::PortPC_COM), View.ControlText(ctl::PortPC_rate),
+                                View.ControlText(ctl::PortPC_parity),
+                                View.ControlText(ctl::PortPC_StopBits),
+                                View.ControlText(ctl::PortPC_Adr)});
+}
+
+bool TKvo::OpenPort(std::string&)
+{
+    TMdb& mdb = link_->Mdb();
     const std::string name = mdb.ComString();
     const TBaudRate rate = mdb.BaudRate();
     const TParity parity = mdb.Parity();
-    try {
-        View.ApplyPcPortSettings(err);
-    } catch (const std::exception& e) {
-        err = std::string("Wyjętek w trakcie ustawiania konfiguracji portu szeregowego: ") + e.what();
-        return false;
-    }
+    ApplyPcPortSettings();
     const bool changed = mdb.ComString() != name || mdb.BaudRate() != rate || mdb.Parity() != parity;
-    bool result = false;
-    try {
-        if (changed && mdb.Active())
-            mdb.Close();
-        if (!mdb.Active())
-            mdb.Open();
-        result = mdb.Active();
-    } catch (const std::exception& e) {
-        err = std::string("Wyjątek w trakcie otwierania portu szeregowego: ") + e.what();
-        result = false;
+    if (changed && mdb.Active())
+        mdb.Close();
+    if (!mdb.Active()) {
+        mdb.Open();
+        if (!mdb.Active() && !mdb.OpenError().empty())
+            View.Log(mdb.OpenError());
     }
+    const bool result = mdb.Active();
     // A port that closed under a connected model ends the connection.
     if (!result && Connected) {
         SetConnected(false);
@@ -90,28 +128,20 @@ bool TKvo::Connect(std::string& err, std::int32_t& serial, bool load)
 
 bool TKvo::ReadDeviceSerialNumber(std::string& err, std::int32_t& serial, bool load)
 {
-    TMdb& mdb = View.Mdb();
+    TMdb& mdb = link_->Mdb();
     if (!mdb.Active()) {
         err = "Port " + mdb.ComString() + " nie jest połączony";
         return false;
     }
-    try {
-        TSettingsImage block{};
-        const bool ok = mdb.ReadHoldingRegisters(View.DeviceAddress(), SettingsFirstRegister,
-                                                 SettingsRegisterCount, block) &&
-                        mdb.LastResult();
-        if (!ok) {
-            err = "Przekroczony czas oczekiwania (TimeOut)";
-            return false;
-        }
-        serial = block[898 - SettingsFirstRegister];
-        if (load)
-            AcceptDeviceSerialNumber(serial);
-        return true;
-    } catch (const std::exception& e) {
-        err = std::string("Wyjątek przy próbie odczytu z KVO: ") + e.what();
+    TSettingsImage block{};
+    if (!link_->Read(SettingsFirstRegister, SettingsRegisterCount, block) || !mdb.LastResult()) {
+        err = "Przekroczony czas oczekiwania (TimeOut)";
         return false;
     }
+    serial = block[898 - SettingsFirstRegister];
+    if (load)
+        AcceptDeviceSerialNumber(serial);
+    return true;
 }
 
 void TKvo::AcceptDeviceSerialNumber(std::int32_t serial)
@@ -121,12 +151,29 @@ void TKvo::AcceptDeviceSerialNumber(std::int32_t serial)
         View.Dialogs().MessageBox(err, "Błąd", TMsgButtons::Ok);
 }
 
+bool TKvo::FindSettingsFile(std::int32_t serial, std::string& err, std::string& fileName)
+{
+    err = fmt::sprintf("Nie znaleziono pliku nastaw dla numeru %d", serial);
+    const std::vector<std::string> found = link_->SettingsFiles(serial);
+    if (found.empty())
+        return false;
+    bool result = true;
+    if (found.size() == 1) {
+        fileName = found.front();
+    } else if (!View.ChooseSettingsFile(found, FileName, fileName)) {
+        err = "Anulowano odczyt plilu nastaw";
+        result = false;
+    }
+    View.SetOpenDialogFileName(fileName);
+    return result;
+}
+
 bool TKvo::LoadSettingsForSerial(std::int32_t serial, std::string& err)
 {
     if (serial == SerialNumber && Loaded)
         return true;
     std::string fileName = serial == SerialNumber ? FileName : std::string();
-    if (!View.FindSettingsFile(serial, err, fileName)) {
+    if (!FindSettingsFile(serial, err, fileName)) {
         View.Log(err);
         return false;
     }
@@ -162,54 +209,27 @@ bool TKvo::ReadSettingsFromDevice(std::string& err)
         return false;
     err.clear();
     View.Log("Odczyt nastaw...");
-    TMdb& mdb = View.Mdb();
-    const std::uint8_t slave = View.DeviceAddress();
-    bool ok = mdb.ReadHoldingRegisters(slave, SettingsFirstRegister, SettingsRegisterCount, SettingsImage);
+    bool ok = link_->Read(SettingsFirstRegister, SettingsRegisterCount, SettingsImage);
     if (!ok) {
         AddError(View, err, "Błąd odczytu nastaw");
     } else {
         ShowTimes();
         ShowProgramBits();
     }
-    if (ok && Features[4]) {
-        std::array<std::uint16_t, 1> word{};
-        if (Features[6]) {
-            ok = mdb.ReadHoldingRegisters(slave, 1285, 1, word);
-            if (ok) {
-                std::string text;
-                BaudCodeToStr(word[0], text);
-                View.SetControlText("Port2_bps", text);
-                Port2Conf.BaudCode = static_cast<std::uint8_t>(word[0]);
-            } else {
-                AddError(View, err,
-                         "Nieudana próba odczytu parametrów Portu szeregowego 2 (Bity na sekundę)");
+    if (ok && Features[feature::Port2Read]) {
+        for (const Port2Read& read : kPort2Reads) {
+            if (!Features[read.feature])
+                continue;
+            std::array<std::uint16_t, 1> word{};
+            ok = link_->Read(read.reg, 1, word);
+            if (!ok) {
+                AddError(View, err, read.failure);
+                break;
             }
-        }
-        if (ok && Features[7]) {
-            ok = mdb.ReadHoldingRegisters(slave, 1286, 1, word);
-            if (ok) {
-                std::string text;
-                ParityCodeToStr(word[0], text);
-                View.SetControlText("Port2_par", text);
-                Port2Conf.ParityCode = static_cast<std::uint8_t>(word[0]);
-            } else {
-                AddError(View, err,
-                         "Nieudana próba odczytu paremetrów portu szeregowego 2 (Parzystość)");
-            }
-        }
-        if (ok && Features[8]) {
-            ok = mdb.ReadHoldingRegisters(slave, 1294, 1, word);
-            if (ok) {
-                const std::uint16_t address = word[0] < 1 ? 1 : word[0];
-                View.SetControlText("Port2_adr", std::to_string(address));
-                Port2Conf.Address = static_cast<std::uint8_t>(address);
-            } else {
-                AddError(View, err,
-                         "Nieudana próba odczytu parametrów portu szeregowego 2 (Adres urządzenia)");
-            }
+            View.SetControlText(read.control(2), read.store(Port2Conf, word[0]));
         }
     } else if (ok) {
-        View.SetControlText("Port2_adr", "");
+        View.SetControlText(ctl::PortAddress(2), "");
     }
     if (ok) {
         View.SetStatusText(1, "Odczytano nastawy");
@@ -230,9 +250,9 @@ void TKvo::CloseConnection()
 {
     if (Connected)
         View.AddText("zamykanie połączenia: OK\n");
-    View.Mdb().Close();
-    View.SetControlChecked("CheckBox_1", false);
+    link_->Mdb().Close();
+    View.SetControlChecked(ctl::CheckBox_1, false);
     SetConnected(false);
     View.SetStatusText(0, "Brak połączenia");
-    View.SetControlEnabled("miOpenRzFile", true);
+    View.SetControlEnabled(ctl::miOpenRzFile, true);
 }

@@ -1,6 +1,5 @@
 // The settings text file reader of TKvo.
-#include <exception>
-
+#include "app/ControlNames.h"
 #include "app/DialogService.h"
 #include "app/KvoNameTables.h"
 #include "app/KvoRoutines.h"
@@ -56,46 +55,34 @@ void ParseFlagLine(const std::string& line, bool& checked, std::string& caption,
 
 bool ApplyFlagLine(IKvoView& view, const std::string& checkBox, const std::string& line)
 {
-    try {
-        std::vector<std::string> fields;
-        SplitColumnsMinGap(line, fields);
-        if (fields.empty() || fields.size() > 2)
-            return true;
-        bool checked = false;
-        std::string caption;
-        bool hasCaption = false;
-        ParseFlagLine(line, checked, caption, hasCaption);
-        view.SetControlText(checkBox, caption);
-        view.SetControlVisible(checkBox, hasCaption);
-        const bool keepChecked = fields.size() == 1 && hasCaption;
-        if (!keepChecked)
-            view.SetControlChecked(checkBox, checked);
+    std::vector<std::string> fields;
+    SplitColumnsMinGap(line, fields);
+    if (fields.empty() || fields.size() > 2)
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    bool checked = false;
+    std::string caption;
+    bool hasCaption = false;
+    ParseFlagLine(line, checked, caption, hasCaption);
+    view.SetControlText(checkBox, caption);
+    view.SetControlVisible(checkBox, hasCaption);
+    const bool keepChecked = fields.size() == 1 && hasCaption;
+    if (!keepChecked)
+        view.SetControlChecked(checkBox, checked);
+    return true;
 }
 
 bool SetCaptionShown(IKvoView& view, const std::string& control, const std::string& text)
 {
-    try {
-        const std::string caption = TrimTo20(text);
-        view.SetControlText(control, caption);
-        view.SetControlVisible(control, !caption.empty());
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    const std::string caption = TrimTo20(text);
+    view.SetControlText(control, caption);
+    view.SetControlVisible(control, !caption.empty());
+    return true;
 }
 
 bool SetShownIfText(IKvoView& view, const std::string& control, const std::string& text)
 {
-    try {
-        view.SetControlVisible(control, !TrimTo20(text).empty());
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    view.SetControlVisible(control, !TrimTo20(text).empty());
+    return true;
 }
 
 std::string NormalizeControlKind(std::string label)
@@ -150,7 +137,7 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
     SetupControlButtons();
     HidePasswordsTab();
     ShowTestTab();
-    View.SetControlText("edVer", VersionToStr(Version));
+    View.SetControlText(ctl::edVer, VersionToStr(Version));
     ShowPort2SaveOption();
 
     if (ok) {
@@ -167,10 +154,10 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
     if (HasEvents() && EventsSerialNumber != SerialNumber)
         View.ClearEventList();
 
-    View.SetControlText("EditNrFabr", FormatDeviceNumber(SerialNumber));
-    View.SetControlText("EditRokProd", std::to_string(SettingsRegister(899)));
-    View.SetControlText("edVer", VersionToStr(Version));
-    View.SetControlEnabled("miOdczytRejestruZKvo", true);
+    View.SetControlText(ctl::EditNrFabr, FormatDeviceNumber(SerialNumber));
+    View.SetControlText(ctl::EditRokProd, std::to_string(SettingsRegister(899)));
+    View.SetControlText(ctl::edVer, VersionToStr(Version));
+    View.SetControlEnabled(ctl::miOdczytRejestruZKvo, true);
     return ok;
 }
 
@@ -183,8 +170,8 @@ void TKvo::Clear()
         for (int col = 0; col <= 2; ++col)
             View.SetGridCell(col, row, "");
     HideProgramCheckBoxes();
-    View.SetControlEnabled("miOdczytRejestruZKvo", false);
-    for (const char* tab : {"tsHasla", "tsBiezace", "tsSterowanie", "tsTEST"})
+    View.SetControlEnabled(ctl::miOdczytRejestruZKvo, false);
+    for (const char* tab : {ctl::tsHasla, ctl::tsBiezace, ctl::tsSterowanie, ctl::tsTEST})
         View.SetControlVisible(tab, false);
 }
 
@@ -221,12 +208,12 @@ bool TKvo::LoadKomentarzSection()
 
 bool TKvo::LoadPortySection()
 {
-    View.SetControlText("Port1_bps", "19200");
-    View.SetControlText("Port1_par", "Brak");
-    View.SetControlText("Port1_adr", "1");
-    View.SetControlText("Port2_bps", "9600");
-    View.SetControlText("Port2_par", "Brak");
-    View.SetControlText("Port2_adr", "1");
+    View.SetControlText(ctl::PortRate(1), "19200");
+    View.SetControlText(ctl::PortParity(1), "Brak");
+    View.SetControlText(ctl::PortAddress(1), "1");
+    View.SetControlText(ctl::PortRate(2), "9600");
+    View.SetControlText(ctl::PortParity(2), "Brak");
+    View.SetControlText(ctl::PortAddress(2), "1");
     if (!FindExactHeader("Porty:"))
         return false;
     std::int32_t code = 0;
@@ -234,17 +221,17 @@ bool TKvo::LoadPortySection()
     while (ReadCodeLine(code, rest)) {
         if (Contains(rest, kRule) || code == 0)
             break;
-        const char* control = nullptr;
+        std::string control;
         switch (code) {
-        case 1: case 11: control = "Port1_bps"; break;
-        case 2: case 12: control = "Port1_par"; break;
-        case 4: case 13: control = "Port1_adr"; break;
-        case 5: case 21: control = "Port2_bps"; break;
-        case 6: case 22: control = "Port2_par"; break;
-        case 8: case 23: control = "Port2_adr"; break;
+        case 1: case 11: control = ctl::PortRate(1); break;
+        case 2: case 12: control = ctl::PortParity(1); break;
+        case 4: case 13: control = ctl::PortAddress(1); break;
+        case 5: case 21: control = ctl::PortRate(2); break;
+        case 6: case 22: control = ctl::PortParity(2); break;
+        case 8: case 23: control = ctl::PortAddress(2); break;
         default: break;
         }
-        if (control)
+        if (!control.empty())
             View.SetControlText(control, rest);
     }
     SectionsRead[secPorty] = true;
@@ -277,30 +264,24 @@ bool TKvo::LoadNastawySection()
 
 bool TKvo::LoadZezwoleniaSection()
 {
-    try {
-        HideProgramCheckBoxes();
-        ResetLine();
-        std::string line;
-        bool found = false;
-        while (!found && ReadLine(line))
-            found = line == "Zezwolenia:" || line == "Blokady:";
-        if (!found || EndOfLines())
-            return false;
-        std::int32_t code = 0;
-        std::string rest;
-        while (ReadCodeLine(code, rest)) {
-            if (Contains(rest, kRule))
-                break;
-            if (code >= 801 && code <= 910)
-                ApplyFlagLine(View, "CheckBox" + std::to_string(code), rest);
-        }
-        SectionsRead[secZezwolenia] = true;
-        return true;
-    } catch (const std::exception& e) {
-        View.Dialogs().MessageBox(std::string("Błąd w 'OdczytBlokPrzelPC: '") + e.what(),
-                                  "Wyjątek w trakcie przetwarzania pliku nastaw", TMsgButtons::Ok);
+    HideProgramCheckBoxes();
+    ResetLine();
+    std::string line;
+    bool found = false;
+    while (!found && ReadLine(line))
+        found = line == "Zezwolenia:" || line == "Blokady:";
+    if (!found || EndOfLines())
         return false;
+    std::int32_t code = 0;
+    std::string rest;
+    while (ReadCodeLine(code, rest)) {
+        if (Contains(rest, kRule))
+            break;
+        if (code >= ctl::FirstPermission && code <= ctl::LastPermission)
+            ApplyFlagLine(View, ctl::PermissionBox(code), rest);
     }
+    SectionsRead[secZezwolenia] = true;
+    return true;
 }
 
 bool TKvo::LoadZdarzeniaSection()
@@ -317,8 +298,8 @@ bool TKvo::LoadZdarzeniaSection()
             break;
         if (code >= 1 && code <= TKvoNameTables::StateCount) {
             names.StateNames[code - 1] = rest;
-            SetCaptionShown(View, "zdLabel" + std::to_string(code), rest);
-            SetShownIfText(View, "CheckBox" + std::to_string(code), rest);
+            SetCaptionShown(View, ctl::EventStateLabel(code), rest);
+            SetShownIfText(View, ctl::EventStateBox(code), rest);
         } else if (code >= 1001 && code <= 1000 + TKvoNameTables::CauseCount) {
             names.CauseNames[code - 1001] = Trim(rest);
         }
@@ -328,12 +309,12 @@ bool TKvo::LoadZdarzeniaSection()
 
 void TKvo::ShowStateBitNames()
 {
-    for (int i = 1; i <= 160; ++i) {
+    for (int i = 1; i <= ctl::StateBits; ++i) {
         const std::string name = BiezaceCheckBoxName(i);
         View.SetControlVisible(name, false);
         View.SetControlText(name, "");
     }
-    View.SetControlVisible("tsBiezace", false);
+    View.SetControlVisible(ctl::tsBiezace, false);
 }
 
 void TKvo::SetupControlButtons()
@@ -342,15 +323,15 @@ void TKvo::SetupControlButtons()
         View.SetControlVisible(name, false);
         View.SetControlText(name, "");
     };
-    for (int i = 1; i <= 10; ++i) {
-        hide("btnPPZ" + std::to_string(i));
-        hide("btnWimpZal" + std::to_string(i));
-        hide("btnWimpWyl" + std::to_string(i));
+    for (int i = 1; i <= ctl::CommandSlots; ++i) {
+        hide(ctl::PpzButton(i));
+        hide(ctl::BreakerCloseButton(i));
+        hide(ctl::BreakerOpenButton(i));
     }
-    hide("btnApImpStart");
-    hide("btnApImpStop");
+    hide(ctl::btnApImpStart);
+    hide(ctl::btnApImpStop);
 
-    View.SetControlVisible("tsSterowanie", false);
+    View.SetControlVisible(ctl::tsSterowanie, false);
 
     if (!FindSection("Zdarzenia") || SerialNumber <= 0)
         return;
@@ -371,17 +352,17 @@ void TKvo::SetupControlButton(std::int32_t code, const std::string& line)
     ParseFlagLine(line, checked, label, hasCaption);
     std::string button;
     if (code >= 821 && code <= 830)
-        button = "btnPPZ" + std::to_string(code - 820);
+        button = ctl::PpzButton(code - 820);
     else if (code >= 831 && code <= 840)
-        button = "btnPPZ" + std::to_string(code - 830);
+        button = ctl::PpzButton(code - 830);
     else if (code >= 31 && code <= 40)
-        button = "btnWimpZal" + std::to_string(code - 30);
+        button = ctl::BreakerCloseButton(code - 30);
     else if (code >= 41 && code <= 50)
-        button = "btnWimpWyl" + std::to_string(code - 40);
+        button = ctl::BreakerOpenButton(code - 40);
     else if (code == 59 || code == 61 || code == 63 || code == 65)
-        button = "btnApImpStart";
+        button = ctl::btnApImpStart;
     else if (code == 60 || code == 62 || code == 64 || code == 66)
-        button = "btnApImpStop";
+        button = ctl::btnApImpStop;
     if (button.empty() || !View.HasControl(button))
         return;
     View.SetControlText(button, AppendControlLabel(View.ControlText(button), label));
@@ -390,24 +371,24 @@ void TKvo::SetupControlButton(std::int32_t code, const std::string& line)
 
 void TKvo::HidePasswordsTab()
 {
-    View.SetControlVisible("tsHasla", false);
+    View.SetControlVisible(ctl::tsHasla, false);
 }
 
 void TKvo::ShowTestTab()
 {
     SectionsInFile[secTest] = FindSection("Test we-wy");
-    View.SetControlVisible("tsTEST", SectionsInFile[secTest]);
+    View.SetControlVisible(ctl::tsTEST, SectionsInFile[secTest]);
 }
 
 void TKvo::ShowPort2SaveOption()
 {
-    View.SetControlChecked("port2_zapis_z_nastawami", Version == 3 || Version == 4);
+    View.SetControlChecked(ctl::port2_zapis_z_nastawami, Version == 3 || Version == 4);
 }
 
 void TKvo::HideProgramCheckBoxes()
 {
-    for (int number = 801; number <= 910; ++number) {
-        const std::string name = "CheckBox" + std::to_string(number);
+    for (int number = ctl::FirstPermission; number <= ctl::LastPermission; ++number) {
+        const std::string name = ctl::PermissionBox(number);
         View.SetControlVisible(name, false);
         View.SetControlText(name, "");
     }

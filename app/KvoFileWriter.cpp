@@ -1,7 +1,7 @@
 // The settings text file writer of TKvo: code page 1250, CR LF, fields counted in characters.
-#include <exception>
 #include <string>
 
+#include "app/ControlNames.h"
 #include "app/DialogService.h"
 #include "app/KvoNameTables.h"
 #include "app/KvoRoutines.h"
@@ -160,76 +160,56 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err)
 
 bool TKvo::WriteSettingsSection(platform::Stream& out)
 {
-    try {
-        bool ok = PutLine(out, "") && PutLine(out, "Nastawy:");
-        for (int row = 0; ok && row <= 20; ++row) {
-            const std::string number = row == 0 ? "" : std::to_string(row);
-            ok = PutLine(out, PadLeft(number, 2) + PadLeft(View.GridCell(0, row), 20) +
-                                  PadLeft(View.GridCell(1, row), 10) + PadLeft(View.GridCell(2, row), 9));
-        }
-        return ok && PutLine(out, kRule52);
-    } catch (const std::exception&) {
-        return false;
+    bool ok = PutLine(out, "") && PutLine(out, "Nastawy:");
+    for (int row = 0; ok && row <= 20; ++row) {
+        const std::string number = row == 0 ? "" : std::to_string(row);
+        ok = PutLine(out, PadLeft(number, 2) + PadLeft(View.GridCell(0, row), 20) +
+                              PadLeft(View.GridCell(1, row), 10) + PadLeft(View.GridCell(2, row), 9));
     }
+    return ok && PutLine(out, kRule52);
 }
 
 bool TKvo::WritePermissionsSection(platform::Stream& out)
 {
-    try {
-        bool ok = PutLine(out, "Zezwolenia:");
-        for (int number = 801; ok && number <= 910; ++number) {
-            const std::string box = "CheckBox" + std::to_string(number);
-            if (View.ControlEnabled(box))
-                ok = WritePermissionLine(box, out, number);
-        }
-        return ok && PutLine(out, kRulePermissions);
-    } catch (const std::exception&) {
-        return false;
+    bool ok = PutLine(out, "Zezwolenia:");
+    for (int number = ctl::FirstPermission; ok && number <= ctl::LastPermission; ++number) {
+        const std::string box = ctl::PermissionBox(number);
+        if (View.ControlEnabled(box))
+            ok = WritePermissionLine(box, out, number);
     }
+    return ok && PutLine(out, kRulePermissions);
 }
 
 bool TKvo::WritePermissionLine(const std::string& checkBox, platform::Stream& out, int number)
 {
-    try {
-        return PutLine(out, std::to_string(number) + PadLeft(View.ControlText(checkBox), 20) +
-                                (View.ControlChecked(checkBox) ? "  1" : "  0"));
-    } catch (const std::exception&) {
-        return false;
-    }
+    return PutLine(out, std::to_string(number) + PadLeft(View.ControlText(checkBox), 20) +
+                            (View.ControlChecked(checkBox) ? "  1" : "  0"));
 }
 
 bool TKvo::WriteEventsSection(platform::Stream& out)
 {
-    try {
-        const TKvoNameTables& names = KvoNames();
-        bool ok = PutLine(out, "Zdarzenia:");
-        for (int n = 1; ok && n <= TKvoNameTables::StateCount; ++n)
-            ok = PutLine(out, std::to_string(n) + "\t" + names.StateNames[n - 1]);
-        for (int k = 1; ok && k <= TKvoNameTables::CauseCount; ++k)
-            ok = PutLine(out, std::to_string(1000 + k) + std::string(7, ' ') + names.CauseNames[k - 1]);
-        ok = ok && PutLine(out, kRuleEvents);
-        if (!ok)
-            View.Log("Błąd zapisu sekcji Zdarzenia");
-        return ok;
-    } catch (const std::exception& e) {
-        View.Log(e.what());
-        return false;
-    }
+    const TKvoNameTables& names = KvoNames();
+    bool ok = PutLine(out, "Zdarzenia:");
+    for (int n = 1; ok && n <= TKvoNameTables::StateCount; ++n)
+        ok = PutLine(out, std::to_string(n) + "\t" + names.StateNames[n - 1]);
+    for (int k = 1; ok && k <= TKvoNameTables::CauseCount; ++k)
+        ok = PutLine(out, std::to_string(1000 + k) + std::string(7, ' ') + names.CauseNames[k - 1]);
+    ok = ok && PutLine(out, kRuleEvents);
+    if (!ok)
+        View.Log("Błąd zapisu sekcji Zdarzenia");
+    return ok;
 }
 
 bool TKvo::WritePortsSection(platform::Stream& out)
 {
     if (Version < 2)
         return true;
-    try {
-        bool ok = PutLine(out, "Porty:");
-        for (const char* port : {"11 Port1_bps", "12 Port1_par", "13 Port1_adr", "21 Port2_bps",
-                                 "22 Port2_par", "23 Port2_adr"}) {
-            const std::string item(port);
-            ok = ok && PutLine(out, item.substr(0, 3) + View.ControlText(item.substr(3)));
-        }
-        return ok && PutLine(out, kRule52);
-    } catch (const std::exception&) {
-        return false;
+    bool ok = PutLine(out, "Porty:");
+    for (int port = 1; port <= 2; ++port) {
+        const std::string p = std::to_string(port);
+        ok = ok && PutLine(out, p + "1 " + View.ControlText(ctl::PortRate(port))) &&
+             PutLine(out, p + "2 " + View.ControlText(ctl::PortParity(port))) &&
+             PutLine(out, p + "3 " + View.ControlText(ctl::PortAddress(port)));
     }
+    return ok && PutLine(out, kRule52);
 }

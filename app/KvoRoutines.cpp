@@ -1,5 +1,7 @@
 #include "app/KvoRoutines.h"
 
+#include "app/ControlNames.h"
+
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -95,7 +97,7 @@ std::string TrimTo20(const std::string& text)
 
 std::string BiezaceCheckBoxName(int i)
 {
-    return "chbBiezace" + std::to_string(i);
+    return ctl::StateBox(i);
 }
 
 std::string FormatDeviceNumber(std::int32_t serial)

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class IDialogService;
-class TMdb;
 
-// What the device model needs of the main window. Controls are reached by their names
-// ("Port2_adr", "CheckBox805", "tsHasla", "miOdczytRejestruZKvo"); a tab page's visibility is
-// its visibility in the page control. A name the window does not have reads as empty and
-// ignores writes.
+// What the device model needs of the main window: its controls, reached by the names of
+// app/ControlNames.h (a tab page's visibility is its visibility in the page control; a name the
+// window does not have reads as empty and ignores writes), notices of what changed, and the
+// dialogs.
 class IKvoView {
 public:
     virtual ~IKvoView() = default;
@@ -46,12 +45,10 @@ public:
     virtual void SetOpenDialogFileName(const std::string& fileName) = 0;
     // The file name that the save dialog proposes next.
     virtual void SetSaveDialogFileName(const std::string&) {}
-
-    // Copies the PC-port controls into the master; Err on failure.
-    virtual bool ApplyPcPortSettings(std::string& err) = 0;
-    virtual bool FindSettingsFile(int serial, std::string& err, std::string& fileName) = 0;
+    // Lets the user choose one of several settings files, Current preselected; False when the
+    // choice was cancelled.
+    virtual bool ChooseSettingsFile(const std::vector<std::string>& files,
+                                    const std::string& current, std::string& chosen) = 0;
 
     virtual IDialogService& Dialogs() = 0;
-    virtual TMdb& Mdb() = 0;
-    virtual std::uint8_t DeviceAddress() const = 0;
 };

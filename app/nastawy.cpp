@@ -1,8 +1,10 @@
 #include "app/nastawy.h"
 
+#include "app/ControlNames.h"
 #include "app/KvoRoutines.h"
 #include "app/KvoView.h"
 #include "device/VersionListUnit.h"
+#include "platform/BitTools.h"
 #include "platform/SysUtils.h"
 
 using platform::Trim;
@@ -38,7 +40,7 @@ std::uint8_t VersionFromSections(const TSectionFlags& s)
     return 0;
 }
 
-TKvo::TKvo(IKvoView& view) : View(view)
+TKvo::TKvo(IKvoView& view, std::unique_ptr<TKvoLink> link) : View(view), link_(std::move(link))
 {
     ClearSettingsImage();
     ClearSectionsRead();
@@ -85,7 +87,7 @@ void TKvo::SetVersion(std::uint8_t value, bool force)
 void TKvo::VersionChanged(std::uint8_t, std::uint8_t newVersion)
 {
     if (newVersion == 2)
-        View.SetControlText("Port2_adr", "");
+        View.SetControlText(ctl::PortAddress(2), "");
 }
 
 void TKvo::UpdateFeatures()
@@ -101,14 +103,14 @@ void TKvo::UpdateFeatures()
         break;
     case 2:
         set(0, 3);
-        Features[5] = true;
-        Features[11] = true;
+        Features[feature::Port2Write] = true;
+        Features[feature::Port2WriteAddress] = true;
         break;
     case 3:
-        set(0, 11);
+        set(0, feature::Count - 1);
         break;
     case 4:
-        set(4, 11);
+        set(feature::Port2Read, feature::Count - 1);
         break;
     default:
         break;
@@ -192,10 +194,9 @@ void TKvo::ShowTimes()
 
 void TKvo::ShowProgramBits()
 {
-    for (int n = 0; n < 110; ++n) {
-        const bool set = (SettingsImage[n / 16] >> (n % 16)) & 1;
-        View.SetControlChecked("CheckBox" + std::to_string(801 + n), set);
-    }
+    for (int number = ctl::FirstPermission; number <= ctl::LastPermission; ++number)
+        View.SetControlChecked(ctl::PermissionBox(number),
+                               IsBitSetInWords(SettingsImage, number - ctl::FirstPermission));
 }
 
 void InitNastawyUnit()

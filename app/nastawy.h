@@ -1,86 +1,42 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/KvoConnectionState.h"
+#include "app/KvoEventsState.h"
+#include "app/KvoLink.h"
+#include "app/KvoLiveState.h"
+#include "app/KvoLoginState.h"
+#include "app/KvoPort2State.h"
+#include "app/KvoSettingsState.h"
+
 class IKvoView;
 namespace platform { class Stream; }
-
-// Port 2 values as the controller holds them: bit-rate code, parity code, device address.
-struct TComPortConf {
-    std::string Name;
-    std::uint8_t BaudCode = 0;
-    std::uint8_t ParityCode = 0;
-    std::uint8_t Address = 0;
-};
-
-// Sections of a settings file, the order of SectionsInFile and SectionsRead.
-enum TKvoSection { secNastawy = 0, secZezwolenia, secZdarzenia, secPorty, secTest, secCount };
-
-using TSectionFlags = std::array<bool, secCount>;
-using TEventRecord = std::array<std::uint16_t, 17>;
-
-// Holding registers 801 to 920: element i is register 801 + i.
-inline constexpr int SettingsFirstRegister = 801;
-inline constexpr int SettingsRegisterCount = 120;
-using TSettingsImage = std::array<std::uint16_t, SettingsRegisterCount>;
 
 // The device version that the sections of a settings file give.
 std::uint8_t VersionFromSections(const TSectionFlags& sections);
 
-// The model of one KVO controller and of its settings file. It reaches the main window only
-// through IKvoView.
-class TKvo {
+// The model of one KVO controller and of its settings file: its state by feature in the bases,
+// its methods in a Kvo<Feature>.cpp each. It reaches the controller through its own link and the
+// main window only through IKvoView.
+class TKvo : public TKvoConnectionState,
+             public TKvoSettingsState,
+             public TKvoPort2State,
+             public TKvoEventsState,
+             public TKvoLiveState,
+             public TKvoLoginState {
 public:
-    static constexpr int EventCount = 40;
-    static constexpr int FeatureCount = 12;
-
-    explicit TKvo(IKvoView& view);
+    TKvo(IKvoView& view, std::unique_ptr<TKvoLink> link);
     virtual ~TKvo() = default;
     TKvo(const TKvo&) = delete;
     TKvo& operator=(const TKvo&) = delete;
 
-    std::int32_t SerialNumber = 0;
-    bool Connected = false;
-    std::vector<std::string> Lines;
-    std::string FileName;
-    std::uint8_t Version = 0;
-    bool Modified = false;
-    TComPortConf Port2Conf;
-    bool Loaded = false;
-    bool EventsHeld = false;
-    std::int32_t EventsSerialNumber = 0;
-    bool CommentEditing = false;
-    TSectionFlags SectionsInFile{};
-    TSectionFlags SectionsRead{};
-    std::vector<std::string> Comment;
-    std::function<void()> OnChange;
-    std::int32_t LineIdx = 0;
-    std::uint8_t UserLevel = 0;
-    std::uint16_t AdminPassword = 0;
-    std::uint16_t OperatorPassword = 0;
-    bool PasswordsRead = false;
-    std::array<TEventRecord, EventCount> Events{};
-    std::array<std::uint16_t, 10> CurrentState{};
-    bool CurrentStateValid = false;
-    TSettingsImage SettingsImage{};
-    TSettingsImage DeviceImage{};
-    std::uint16_t StateWord1 = 0;
-    std::uint16_t StateWord2 = 0;
-    bool StateWordsValid = false;
-    bool WriteAll = false;
-    std::uint8_t Port2Address = 0;
-    std::uint16_t Port2BaudCode = 0;
-    std::uint16_t Port2ParityCode = 0;
-    std::array<bool, FeatureCount> Features{};
+    TKvoLink& Link() { return *link_; }
 
     // Accessors.
-    std::uint16_t GetStateWord1() const { return StateWord1; }
-    std::uint16_t GetStateWord2() const { return StateWord2; }
     std::uint16_t GetAdminPassword() const { return AdminPassword; }
     std::uint16_t GetOperatorPassword() const { return OperatorPassword; }
     std::uint8_t GetUserLevel() const { return UserLevel; }
@@ -108,11 +64,16 @@ public:
 
     // The controller.
     bool ReadPasswords();
+    // Copies the PC-port tab into the link.
+    void ApplyPcPortSettings();
     bool OpenPort(std::string& err);
     bool Connect(std::string& err, std::int32_t& serial, bool load);
     bool ReadDeviceSerialNumber(std::string& err, std::int32_t& serial, bool load);
     void AcceptDeviceSerialNumber(std::int32_t serial);
     bool LoadSettingsForSerial(std::int32_t serial, std::string& err);
+    // The settings file of a serial number in the program's folder, chosen by the user when
+    // there are several; False with Err when there is none or the choice was cancelled.
+    bool FindSettingsFile(std::int32_t serial, std::string& err, std::string& fileName);
     void SetConnected(bool value);
     bool ReadSettingsFromDevice(std::string& err);
     // Drops the link: the master closed and the model disconnected.
@@ -161,6 +122,7 @@ private:
     void ShowPort2SaveOption();
 
     IKvoView& View;
+    std::unique_ptr<TKvoLink> link_;
 };
 
 // Ways of a settings-file line: the caption and check mark that a permission line gives.

@@ -164,22 +164,22 @@ TEST_F(KvoCollector, Port2ValuesByVersion)
         view["Port2_bps"].text = c.bps;
         view["Port2_par"].text = c.par;
         view["Port2_adr"].text = c.adr;
-        kvo.Port2BaudCode = kvo.Port2ParityCode = kvo.Port2Address = 99;
+        kvo.Port2Conf.BaudCode = kvo.Port2Conf.ParityCode = kvo.Port2Conf.Address = 99;
         err.clear();
         const bool ok = kvo.CollectFromForm(err);
         EXPECT_EQ(ok, *c.error == '\0');
         EXPECT_EQ(err, c.error);
         if (c.version == 3 && ok) {
-            EXPECT_EQ(kvo.Port2BaudCode, 4);
-            EXPECT_EQ(kvo.Port2ParityCode, 1);
-            EXPECT_EQ(kvo.Port2Address, 247);
+            EXPECT_EQ(kvo.Port2Conf.BaudCode, 4);
+            EXPECT_EQ(kvo.Port2Conf.ParityCode, 1);
+            EXPECT_EQ(kvo.Port2Conf.Address, 247);
         }
         if (c.version == 2) {
-            EXPECT_EQ(kvo.Port2BaudCode, 99);
-            EXPECT_EQ(kvo.Port2ParityCode, 99);
+            EXPECT_EQ(kvo.Port2Conf.BaudCode, 99);
+            EXPECT_EQ(kvo.Port2Conf.ParityCode, 99);
         }
         if (c.version == 1) {
-            EXPECT_EQ(kvo.Port2Address, 99);
+            EXPECT_EQ(kvo.Port2Conf.Address, 99);
         }
     }
 }

@@ -142,9 +142,9 @@ TEST_F(KvoFileWriter, LoadedFileSavesToTheSameBytes)
     EXPECT_EQ(kvo.SettingsRegister(802), 16);
     EXPECT_EQ(kvo.SettingsRegister(804), 2);
     EXPECT_EQ(kvo.SettingsRegister(807), 8192);
-    EXPECT_EQ(kvo.Port2BaudCode, 4);
-    EXPECT_EQ(kvo.Port2ParityCode, 1);
-    EXPECT_EQ(kvo.Port2Address, 12);
+    EXPECT_EQ(kvo.Port2Conf.BaudCode, 4);
+    EXPECT_EQ(kvo.Port2Conf.ParityCode, 1);
+    EXPECT_EQ(kvo.Port2Conf.Address, 12);
 }
 
 TEST_F(KvoFileWriter, MainWindowSavesTheFileItLoaded)
@@ -191,7 +191,7 @@ TEST_F(KvoFileWriter, EditedValuesSurviveSaveAndLoad)
     const TSettingsImage saved = kvo.SettingsImage;
 
     FakeKvoView again;
-    TKvo reread{again};
+    TKvo reread{again, NewLink()};
     std::string loadErr;
     ASSERT_TRUE(reread.LoadFromFile(path.string(), loadErr)) << loadErr;
     EXPECT_EQ(again.grid[3][0], "nowa nazwa");
@@ -315,7 +315,7 @@ TEST_F(KvoFileWriter, LayoutFollowsTheFieldRules)
         FakeKvoView v;
         v.controls["memoComment"];
         v.grid[0] = {"Nastawa", "Wartość", "Jednostka"};
-        TKvo k{v};
+        TKvo k{v, NewLink()};
         c.setUp(k, v);
         const fs::path path = dir / "KVO005.txt";
         std::string e;
@@ -361,7 +361,7 @@ TEST_F(KvoFileWriter, FailedSaveLeavesTheTargetAsItWas)
         SCOPED_TRACE(std::string("fail at [") + c.failAt + "]");
         FakeKvoView v;
         v.controls["memoComment"];
-        TestKvo k{v};
+        TestKvo k{v, NewLink()};
         std::string e;
         ASSERT_TRUE(k.LoadFromFile(kGolden.string(), e)) << e;
         k.failAt = c.failAt;

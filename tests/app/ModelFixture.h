@@ -7,8 +7,12 @@
 #include "app/KvoNameTables.h"
 #include "app/nastawy.h"
 #include "tests/app/FakeKvoView.h"
+#include "tests/app/SimLink.h"
+#include "tests/support/FakeSleeper.h"
+#include "tests/support/TempDir.h"
 
-// A model on the fake window. A case fails when it touched a control the window does not have
+// A model on the fake window, linked to the in-process simulator; the settings files are looked
+// for in a folder of the case's own. A case fails when it touched a control the window does not have
 // or left part of its dialog script unused.
 template <class Model = TKvo>
 class ModelFixture : public testing::Test {
@@ -20,7 +24,13 @@ protected:
         EXPECT_TRUE(view.dialogs.Done());
     }
 
+    // A link of its own for another model of the case.
+    std::unique_ptr<TKvoLink> NewLink() { return MakeSimLink(sim, sleeper); }
+
+    KvoSimulator sim;
+    FakeSleeper sleeper;
+    TempDir folder;
     FakeKvoView view;
-    Model kvo{view};
+    Model kvo{view, MakeSimLink(sim, sleeper, folder.Path().string())};
     std::string err;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -19,14 +20,8 @@
 #include "platform/Sleeper.h"
 #include "tests/app/ScriptedDialogs.h"
 #include "tests/sim/SimSerialPort.h"
+#include "tests/support/FakeSleeper.h"
 #include "tests/support/TempDir.h"
-
-// Time that passes only on paper.
-class VirtualSleeper : public Sleeper {
-public:
-    void Sleep(std::chrono::milliseconds duration) override { elapsed += duration; }
-    std::chrono::milliseconds elapsed{0};
-};
 
 // The in-process simulator as the master's port; counts opens and refuses one path.
 class RoadPort : public SerialPort {
@@ -100,10 +95,17 @@ protected:
         app = std::make_unique<TKvoApplication>(dialogs, std::move(options));
         return app->Form1();
     }
+    // The first show connects once the window is on screen, from the event loop.
     TForm1& Show(std::vector<std::string> commandLine = {"/opt/kvo/kvo"})
     {
         TForm1& form = Make(std::move(commandLine));
         form.show();
+        EXPECT_FALSE(form.StartedUp()) << "the connect ran before the window was on screen";
+        QElapsedTimer waited;
+        waited.start();
+        while (!form.StartedUp() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(form.StartedUp());
         return form;
     }
     TForm1& Form() { return app->Form1(); }
@@ -141,7 +143,7 @@ protected:
     TempDir temp;
     const std::filesystem::path root = temp.Path();
     KvoSimulator sim;
-    VirtualSleeper sleeper;
+    FakeSleeper sleeper;
     int opens = 0;
     std::string refused = "/dev/refused";
     ScriptedDialogs dialogs;

@@ -2,6 +2,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "app/ControlNames.h"
 #include "app/KvoRoutines.h"
 #include "platform/IniFile.h"
 #include "tests/app/RoadFixture.h"
@@ -178,6 +179,14 @@ TEST_F(Road, StartUpBuildsTheTabs)
     EXPECT_EQ(about.split('\n').value(4), "Kvo.exe ver. ");  // not the program's own file
     EXPECT_FALSE(form.ControlVisible("tsTEST"));
     EXPECT_EQ(form.PageControl().count(), 12);
+}
+
+// The model and the headless view reach the window by these names only.
+TEST_F(Road, TheWindowHasEveryControlName)
+{
+    TForm1& form = Make();
+    for (const std::string& name : ctl::AllControlNames())
+        EXPECT_TRUE(form.HasControl(name)) << name;
 }
 
 TEST_F(Road, PermissionColumnsFollowThePanelWidth)

@@ -11,6 +11,7 @@
 
 #include "app/KvoNameTables.h"
 #include "app/nastawy.h"
+#include "device/MdbComp.h"
 #include "platform/Stream.h"
 #include "startup/StartUp.h"
 #include "tests/support/HeadlessKvoView.h"
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     KvoNames().Reset();
     FuzzView view;
-    TKvo kvo(view);
+    TKvo kvo(view, std::make_unique<TKvoLink>(std::make_unique<TMdb>(), ""));
     view.model = &kvo;
     std::string err;
     if (!kvo.LoadFromFile(source.string(), err))

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,10 +9,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/ControlNames.h"
 #include "app/KvoView.h"
 
 // The main window as the model sees it, held in plain values; the dialog service is left to
-// the user of it. Reading or writing a name the window does not have is recorded, so a
+// the user of it. It knows the names of app/ControlNames.h. Reading or writing a name the window does not have is recorded, so a
 // misspelt control shows.
 class HeadlessKvoView : public IKvoView {
 public:
@@ -56,14 +55,14 @@ public:
     void UpdateViewForDeviceType() override { ++viewUpdates; }
     void SetOpenDialogFileName(const std::string&) override {}
     void SetSaveDialogFileName(const std::string& name) override { saveDialogFileName = name; }
-    bool ApplyPcPortSettings(std::string&) override { return true; }
-    bool FindSettingsFile(int, std::string&, std::string&) override { return false; }
-    TMdb& Mdb() override
+    // Takes the file a case named in chooseFile, or cancels when it is empty.
+    bool ChooseSettingsFile(const std::vector<std::string>& files, const std::string&,
+                            std::string& chosen) override
     {
-        std::fputs("the model reached the Modbus master\n", stderr);
-        std::abort();
+        offeredFiles = files;
+        chosen = chooseFile;
+        return !chooseFile.empty();
     }
-    std::uint8_t DeviceAddress() const override { return 1; }
 
     Control& operator[](const std::string& name) { return At(name); }
 
@@ -75,6 +74,8 @@ public:
     std::array<std::string, 4> status{};
     std::string caption;
     std::string saveDialogFileName;
+    std::string chooseFile;
+    std::vector<std::string> offeredFiles;
     std::vector<std::string> log;
     int showComment = 0;
     int clearEventList = 0;
@@ -84,29 +85,8 @@ public:
 private:
     static const std::unordered_set<std::string>& WindowNames()
     {
-        static const std::unordered_set<std::string> names = [] {
-            std::unordered_set<std::string> all;
-            for (int i = 801; i <= 910; ++i)
-                all.insert("CheckBox" + std::to_string(i));
-            for (int i = 1; i <= 160; ++i) {
-                all.insert("CheckBox" + std::to_string(i));
-                all.insert("zdLabel" + std::to_string(i));
-                all.insert("chbBiezace" + std::to_string(i));
-            }
-            for (int i = 1; i <= 10; ++i) {
-                all.insert("btnPPZ" + std::to_string(i));
-                all.insert("btnWimpZal" + std::to_string(i));
-                all.insert("btnWimpWyl" + std::to_string(i));
-            }
-            for (const char* name :
-                 {"btnApImpStart", "btnApImpStop", "Port1_bps", "Port1_par", "Port1_adr", "Port2_bps",
-                  "Port2_par", "Port2_adr", "edVer", "EditNrFabr", "EditRokProd", "port2_zapis_z_nastawami",
-                  "miOdczytRejestruZKvo", "tsKVO", "tsCzasy", "tsPrgDzialania", "TsPorty", "tsZdarzenia",
-                  "TabSheet5", "tsMonitor", "tsBiezace", "tsSterowanie", "tsHasla", "tsABOUT", "tsTEST",
-                  "CheckBox_1", "miOpenRzFile"})
-                all.insert(name);
-            return all;
-        }();
+        static const std::unordered_set<std::string> names(ctl::AllControlNames().begin(),
+                                                           ctl::AllControlNames().end());
         return names;
     }
     // A name the window does not have is recorded.

@@ -1,0 +1,98 @@
+// The tab "Zdarzenia": the shown event (Edit3 its number, Edit1/Edit2 its date and time, evEdit
+// its cause browsed with evUpDown), the clocks of the controller (Edit5/Edit6) and of the PC
+// (Edit7/Edit8) at the read, the 160 state boxes of the event and the report list.
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/ControlNames.h"
+#include "app/Form1.h"
+#include "app/Form1LayoutTools.h"
+
+QWidget* TForm1::BuildZdarzeniaTab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* top = Make<QWidget>(ctl::pnlZdarzenia, page);
+    top->setMinimumHeight(60);
+    top->installEventFilter(this);
+    ReadOnlyEdit(Make<QLineEdit>(ctl::Edit3, top))->setGeometry(4, 4, 110, 22);
+    ReadOnlyEdit(Make<QLineEdit>(ctl::Edit1, top))->setGeometry(120, 4, 80, 22);
+    ReadOnlyEdit(Make<QLineEdit>(ctl::Edit2, top))->setGeometry(206, 4, 80, 22);
+    ReadOnlyEdit(Make<QLineEdit>(ctl::evEdit, top))->setGeometry(4, 32, 500, 22);
+    auto* upDown = Make<QSpinBox>(ctl::evUpDown, top);
+    upDown->setWrapping(true);
+    upDown->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    upDown->setFixedWidth(18);
+    upDown->setGeometry(506, 32, 18, 22);
+    ReadOnlyEdit(Make<QLineEdit>(ctl::Edit13, top))->setVisible(false);
+    auto* list = Make<QPushButton>(ctl::btnListaZdarzen, top);
+    list->setText(QString::fromUtf8("Lista zdarzeń"));
+    list->setGeometry(400, 4, 100, 24);
+    layout->addWidget(top);
+
+    auto* clocks = new QHBoxLayout;
+    clocks->addWidget(new QLabel("KVO:", page));
+    clocks->addWidget(ReadOnlyEdit(Make<QLineEdit>(ctl::Edit5, page)));
+    clocks->addWidget(ReadOnlyEdit(Make<QLineEdit>(ctl::Edit6, page)));
+    clocks->addWidget(new QLabel("PC:", page));
+    clocks->addWidget(ReadOnlyEdit(Make<QLineEdit>(ctl::Edit7, page)));
+    clocks->addWidget(ReadOnlyEdit(Make<QLineEdit>(ctl::Edit8, page)));
+    layout->addLayout(clocks);
+
+    auto* stack = new QWidget(page);
+    auto* stackLayout = new QGridLayout(stack);
+    stackLayout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(stack);
+    scroll->setWidgetResizable(true);
+    auto* states = new QWidget;
+    auto* grid = new QGridLayout(states);
+    grid->setVerticalSpacing(0);
+    for (int i = 1; i <= ctl::StateBits; ++i) {
+        auto* box = Make<QCheckBox>(ctl::EventStateBox(i), states);
+        box->setEnabled(false);
+        auto* label = Make<QLabel>(ctl::EventStateLabel(i), states);
+        label->setText(QString::number(i));
+        const int column = (i - 1) / 40;
+        const int row = (i - 1) % 40;
+        grid->addWidget(box, row, column * 2);
+        grid->addWidget(label, row, column * 2 + 1, Qt::AlignLeft);
+    }
+    for (int column = 0; column < 4; ++column)
+        grid->setColumnStretch(column * 2 + 1, 1);
+    scroll->setWidget(states);
+    stackLayout->addWidget(scroll, 0, 0);
+    auto* report = Make<QListWidget>(ctl::lboxZdarzenia, stack);
+    QFont fixed("Courier New");
+    fixed.setStyleHint(QFont::Monospace);
+    report->setFont(fixed);
+    report->setVisible(false);
+    stackLayout->addWidget(report, 0, 0);
+    layout->addWidget(stack, 1);
+    return page;
+}
+
+void TForm1::ClearEventList()
+{
+    static_cast<QListWidget*>(Control(ctl::lboxZdarzenia))->clear();
+}
+
+void TForm1::pnlZdarzeniaResize()
+{
+    QWidget* panel = Widget(ctl::pnlZdarzenia);
+    QWidget* list = Widget(ctl::btnListaZdarzen);
+    QWidget* edit = Widget(ctl::evEdit);
+    QWidget* upDown = Widget(ctl::evUpDown);
+    list->move(panel->width() - 109, list->y());
+    edit->resize(std::max(10, panel->width() - edit->x() - upDown->width() - 10), edit->height());
+    upDown->move(edit->x() + edit->width() + 2, edit->y());
+}

@@ -1,0 +1,67 @@
+// The tab "Ustawienia KVO": the clocks of the controller and of the PC, and the odst/odbl signal.
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+#include "app/ControlNames.h"
+#include "app/Form1.h"
+#include "app/Form1LayoutTools.h"
+#include "app/KvoRoutines.h"
+#include "app/nastawy.h"
+
+QWidget* TForm1::BuildMonitorTab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* content = Make<QWidget>(ctl::pnlMonitor, page);
+    auto* contentLayout = new QVBoxLayout(content);
+    auto* clock = new QGroupBox(QString::fromUtf8("Data i czas"), content);
+    auto* grid = new QGridLayout(clock);
+    grid->addWidget(new QLabel("KVO", clock), 0, 0);
+    grid->addWidget(ReadOnlyEdit(Make<QLineEdit>(ctl::Edit9, clock)), 0, 1);
+    grid->addWidget(ReadOnlyEdit(Make<QLineEdit>(ctl::Edit10, clock)), 0, 2);
+    grid->addWidget(new QLabel("PC", clock), 1, 0);
+    grid->addWidget(ReadOnlyEdit(Make<QLineEdit>(ctl::edPcDate, clock)), 1, 1);
+    grid->addWidget(ReadOnlyEdit(Make<QLineEdit>(ctl::edPcTime, clock)), 1, 2);
+    auto* sendTime = Make<QPushButton>(ctl::btnSendTime, clock);
+    sendTime->setText("Ustaw czas");
+    grid->addWidget(sendTime, 2, 1);
+    contentLayout->addWidget(clock);
+
+    auto* signal = Make<QGroupBox>(ctl::grpOdstOdbl, content);
+    signal->setTitle(QString::fromUtf8("Załączenie sygnału w sytuacjach awarii systemu"));
+    auto* signalLayout = new QHBoxLayout(signal);
+    auto* signalLabel = Make<QLabel>(ctl::lbOdstOdbl2, signal);
+    signalLabel->setText("odst/odbl z systemu");
+    auto* signalButton = Make<QPushButton>(ctl::btnOdstOdbl, signal);
+    signalButton->setText(QString::fromUtf8("Załącz"));
+    signalLayout->addWidget(signalLabel);
+    signalLayout->addWidget(signalButton);
+    signalLayout->addStretch(1);
+    contentLayout->addWidget(signal);
+    contentLayout->addStretch(1);
+    layout->addWidget(content);
+    return page;
+}
+
+bool TForm1::PollMonitor()
+{
+    bool ok = false;
+    std::array<std::uint16_t, 3> clock{};
+    const bool polled = kvo_->Connected;
+    if (polled)
+        ok = kvo_->Link().Read(1300, 3, clock);
+    SetControlText(ctl::Edit9, ok ? BcdDateText(clock.data()) : "##-##-##");
+    SetControlText(ctl::Edit10, ok ? BcdTimeText(clock.data()) : "##:##:##");
+    const QDateTime now = QDateTime::currentDateTime();
+    SetControlText(ctl::edPcDate, now.toString("yyyy-MM-dd").toStdString());
+    SetControlText(ctl::edPcTime, now.toString("hh:mm:ss").toStdString());
+    return polled;
+}

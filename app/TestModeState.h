@@ -1,0 +1,12 @@
+#pragma once
+// The test mode of the main window.
+
+#include <cstdint>
+
+struct TTestModeState {
+    std::uint8_t mode = 0;         // 0 none, 1 outputs, 2 input-output paths, 3 stopping
+    std::int32_t missCounter = 0;  // ticks left before a missing answer ends the mode
+    bool buttonGuard = false;      // a test button's handler runs
+    bool timerGuard = false;       // the test timer's handler runs
+    bool closeAfterTest = false;   // the window closes once the stop was sent
+};
