@@ -19,6 +19,7 @@
 #include "platform/Cp1250.h"
 #include "platform/Sleeper.h"
 #include "tests/app/ScriptedDialogs.h"
+#include "tests/sim/SimPty.h"
 #include "tests/sim/SimSerialPort.h"
 #include "tests/support/FakeSleeper.h"
 #include "tests/support/TempDir.h"
@@ -90,8 +91,10 @@ protected:
         options.programDir = (root / "program").string();
         options.programFile = (root / "program" / "kvo").string();
         options.commandLine = std::move(commandLine);
-        options.sleeper = &sleeper;
-        options.portFactory = [this] { return std::make_unique<RoadPort>(sim, opens, refused); };
+        if (!realPort) {
+            options.sleeper = &sleeper;
+            options.portFactory = [this] { return std::make_unique<RoadPort>(sim, opens, refused); };
+        }
         app = std::make_unique<TKvoApplication>(dialogs, std::move(options));
         return app->Form1();
     }
@@ -148,4 +151,19 @@ protected:
     std::string refused = "/dev/refused";
     ScriptedDialogs dialogs;
     std::unique_ptr<TKvoApplication> app;
+    bool realPort = false;  // the termios port and real time instead of the in-process port
+};
+
+// The real main window against the simulator behind a pseudo-terminal, through the termios port
+// in real time, as a person uses the program.
+class PtyRoad : public Road {
+protected:
+    void SetUp() override
+    {
+        Road::SetUp();
+        realPort = true;
+        WriteIni(pty.Path());
+    }
+
+    SimPty pty{sim};
 };
