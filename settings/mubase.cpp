@@ -45,10 +45,9 @@ UnitState& State()
     return state;
 }
 
-std::string UnitKey(int form, int unit)
+std::string UnitKey(std::size_t form, std::size_t unit)
 {
-    return std::string(kUnitKeys[static_cast<std::size_t>(unit)]) +
-           std::string(kFormSuffixes[static_cast<std::size_t>(form)]);
+    return std::string(kUnitKeys[unit]) + std::string(kFormSuffixes[form]);
 }
 
 // Pieces between any of the separators (and line ends), empty ones dropped; a piece in single
@@ -355,10 +354,10 @@ void UpdateTimeUnitNames()
     if (!language.empty() && language == state.language)
         return;
     state.language = language;
-    for (int form = 0; form < 6; ++form)
-        for (int unit = 0; unit < 10; ++unit) {
+    for (std::size_t form = 0; form < kUnitTexts.size(); ++form)
+        for (std::size_t unit = 0; unit < kUnitKeys.size(); ++unit) {
             const std::string key = UnitKey(form, unit);
-            state.table[static_cast<std::size_t>(form)][static_cast<std::size_t>(unit)] =
+            state.table[form][unit] =
                 group ? group->Translate(key)
                       : "!!Not found in dictionary:" + std::string(kGroup) + "\\" + key;
         }
@@ -374,10 +373,9 @@ void InitMuBase()
     InitCmtrFormatSettings();
     State().language.clear();
     TXLangGroup* group = LangCfg().AddGroup(kGroup);
-    for (int form = 0; form < 6; ++form)
-        for (int unit = 0; unit < 10; ++unit)
-            group->AddItem(UnitKey(form, unit),
-                           kUnitTexts[static_cast<std::size_t>(form)][static_cast<std::size_t>(unit)]);
+    for (std::size_t form = 0; form < kUnitTexts.size(); ++form)
+        for (std::size_t unit = 0; unit < kUnitKeys.size(); ++unit)
+            group->AddItem(UnitKey(form, unit), kUnitTexts[form][unit]);
     group->AddItem("TXT_SAMP_TYPE_ANALOG", "Analogowe");
     group->AddItem("TXT_SAMP_TYPE_DIGITAL", "Cyfrowe");
     group->AddItem("TXT_NO_BYTES", "Bajtów");

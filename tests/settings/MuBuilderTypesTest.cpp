@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/SysUtils.h"
+#include "SettingsTestUtil.h"
 
 namespace {
 
@@ -28,31 +28,6 @@ TMubDescriptor Order(std::uint8_t order)
     desc.ByteOrder = order;
     return desc;
 }
-
-// The thrown text of an action, or "nothing thrown".
-template <class Act>
-std::string Thrown(Act&& act)
-{
-    try {
-        act();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "nothing thrown";
-}
-
-// Runs with the PC's decimal separator set to `separator`, restoring it afterwards.
-class Separator {
-public:
-    explicit Separator(char separator) : old_(platform::PcFormatSettings().decimalSeparator)
-    {
-        platform::PcFormatSettings().decimalSeparator = separator;
-    }
-    ~Separator() { platform::PcFormatSettings().decimalSeparator = old_; }
-
-private:
-    char old_;
-};
 
 TEST(MubEngines, RegistryHoldsTheSevenTypesInOrder)
 {
@@ -344,7 +319,7 @@ TEST(MubEngines, ValueToTextKinds)
     engine.StdValueToText({}, TMubValue{std::string("1.5")}, "HEX", text);
     EXPECT_EQ(text, "1.5");
 
-    const Separator comma(',');
+    const PcSeparator comma(',');
     auto int16 = Engine("INT16");
     struct Row {
         TMubValue value;
