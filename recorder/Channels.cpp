@@ -148,16 +148,12 @@ double TAnalogDescr::Values(std::int64_t index) const
 
 void TAnalogDescr::ScanRange(const TWarningEvent& onWarning)
 {
-    bool any = false;
-    std::int32_t least = 0, greatest = 0;
+    // Raw values whose low 16 bits are 0x8000 mark missing samples and do not count.
+    std::int32_t least = INT32_MAX, greatest = INT32_MIN;
     const auto take = [&](std::int32_t v) {
-        if ((v & 0xFFFF) == 0x8000)
-            return;  // a missing sample
-        if (!any || v < least)
-            least = v;
-        if (!any || v > greatest)
-            greatest = v;
-        any = true;
+        const bool present = (v & 0xFFFF) != 0x8000;
+        least = present && v < least ? v : least;
+        greatest = present && v > greatest ? v : greatest;
     };
     if (memoryMode_ == 0) {
         for (std::int32_t v : IntSamples)
@@ -166,8 +162,8 @@ void TAnalogDescr::ScanRange(const TWarningEvent& onWarning)
         for (std::int64_t i = 0; i < sampleCount_; ++i)
             take(GetRawValue(i));
     }
-    if (!any)
-        return;
+    if (least > greatest)
+        return;  // no sample present
     if (Max < greatest) {
         Warn(onWarning, "Comtrade warning : Data > Max for : " + ChannelId());
         Max = greatest;

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::uint32_t FailedStamp = 0xFFFFFFFF;
 constexpr std::size_t ChunkRecords = 2048;
+constexpr std::size_t TileRecords = 64;
 
 std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 std::uint32_t Le32(const unsigned char* p)
@@ -100,9 +101,12 @@ public:
         if (done_)
             throw ERecorderError(fmt::format("List index out of bounds ({})", index_));
         ++index_;
-        const std::size_t comma = rest_.find(',');
-        std::string_view field = rest_.substr(0, comma);
-        if (comma == std::string_view::npos)
+        // Fields are short: a plain walk beats a library search call per field.
+        std::size_t comma = 0;
+        while (comma < rest_.size() && rest_[comma] != ',')
+            ++comma;
+        const std::string_view field = rest_.substr(0, comma);
+        if (comma == rest_.size())
             done_ = true;
         else
             rest_.remove_prefix(comma + 1);
@@ -119,13 +123,16 @@ private:
 // empty line.
 std::vector<std::string_view> DataLines(std::string_view text)
 {
-    text = text.substr(0, text.find_first_of(std::string_view("\0\x1A", 2)));
+    std::size_t size = 0;
+    while (size < text.size() && text[size] != '\0' && text[size] != '\x1A')
+        ++size;
+    text = text.substr(0, size);
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
         const std::string_view line = text.substr(start, end - start);
         if (TrimView(line).empty())
             break;
@@ -258,33 +265,44 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
                     got += step;
                 }
             }
-            const auto at = static_cast<std::size_t>(base);
-            for (std::size_t r = 0; r < count; ++r) {
-                const unsigned char* record = data + r * recordSize;
-                if (const std::uint32_t number = Le32(record))
-                    rates.SampleNumbers[at + r] = number;
-                if (stamps)
-                    rates.Times[at + r] = Le32(record + 4) * toSeconds;
-            }
-            for (std::size_t j = 0; j < na; ++j) {
-                TAnalogDescr& channel = analogs[j];
-                const unsigned char* field = data + 8 + 2 * j;
-                if (channel.MemoryMode() == 0) {
-                    std::int32_t* out = channel.IntSamples.data() + at;
-                    for (std::size_t r = 0; r < count; ++r)
-                        out[r] = static_cast<std::int16_t>(Le16(field + r * recordSize));
-                } else {
-                    for (std::size_t r = 0; r < count; ++r)
-                        channel.SetRawValue(base + static_cast<std::int64_t>(r),
-                                            static_cast<std::int16_t>(Le16(field + r * recordSize)));
+            // Tiles of records small enough to stay in the first-level cache while every
+            // channel takes its samples from them.
+            for (std::size_t tile = 0; tile < count; tile += TileRecords) {
+                const std::size_t rows = std::min(TileRecords, count - tile);
+                const unsigned char* records = data + tile * recordSize;
+                const auto at = static_cast<std::size_t>(base) + tile;
+                for (std::size_t r = 0; r < rows; ++r) {
+                    const unsigned char* record = records + r * recordSize;
+                    if (const std::uint32_t number = Le32(record))
+                        rates.SampleNumbers[at + r] = number;
+                    if (stamps)
+                        rates.Times[at + r] = Le32(record + 4) * toSeconds;
                 }
-            }
-            for (std::size_t k = 0; k < nd; ++k) {
-                const unsigned char* field = data + 8 + 2 * na + 2 * (k / 16);
-                const unsigned bit = k % 16;
-                std::uint8_t* out = digitals[k].Samples.data() + at;
-                for (std::size_t r = 0; r < count; ++r)
-                    out[r] = static_cast<std::uint8_t>(Le16(field + r * recordSize) >> bit & 1);
+                for (std::size_t j = 0; j < na; ++j) {
+                    TAnalogDescr& channel = analogs[j];
+                    const unsigned char* field = records + 8 + 2 * j;
+                    if (channel.MemoryMode() == 0) {
+                        std::int32_t* out = channel.IntSamples.data() + at;
+                        for (std::size_t r = 0; r < rows; ++r)
+                            out[r] = static_cast<std::int16_t>(Le16(field + r * recordSize));
+                    } else {
+                        for (std::size_t r = 0; r < rows; ++r)
+                            channel.SetRawValue(static_cast<std::int64_t>(at + r),
+                                                static_cast<std::int16_t>(Le16(field + r * recordSize)));
+                    }
+                }
+                for (std::size_t w = 0; w < nw; ++w) {
+                    const unsigned char* field = records + 8 + 2 * na + 2 * w;
+                    const std::size_t bits = std::min<std::size_t>(16, nd - 16 * w);
+                    std::uint16_t words[TileRecords];
+                    for (std::size_t r = 0; r < rows; ++r)
+                        words[r] = Le16(field + r * recordSize);
+                    for (std::size_t b = 0; b < bits; ++b) {
+                        std::uint8_t* out = digitals[16 * w + b].Samples.data() + at;
+                        for (std::size_t r = 0; r < rows; ++r)
+                            out[r] = static_cast<std::uint8_t>(words[r] >> b & 1);
+                    }
+                }
             }
             base += static_cast<std::int64_t>(count);
         }
@@ -359,7 +377,19 @@ void TAsciiDataFileParser::LoadDataFromStream(TComtrade& recording, const TStrin
                              ParserText("KEY_DAT_STREAM_NOT_FOUND"));
     if (stream->Seek(0, platform::SeekOrigin::Begin) != 0)
         throw ERecorderError("TAsciiDataFileParser.LoadDataFromStream: cannot seek the data stream");
-    const std::string text = platform::ReadToEnd(*stream);
+    std::string text;
+    if (const std::int64_t size = stream->Size(); size >= 0) {
+        text.resize(static_cast<std::size_t>(size));
+        std::size_t got = 0;
+        while (got < text.size())
+            if (const std::size_t step = stream->Read(text.data() + got, text.size() - got))
+                got += step;
+            else
+                break;
+        text.resize(got);
+    } else {
+        text = platform::ReadToEnd(*stream);
+    }
     const std::vector<std::string_view> lines = DataLines(text);
     const auto n = static_cast<std::int64_t>(lines.size());
     recording.SetSampleCount(n);

@@ -103,12 +103,12 @@ void TUsTime::ParseTime(TUsTime& target, unsigned, std::string_view text)
         return;
     std::string s(text);
     int meridiem = 0;  // 1 AM, 2 PM
-    if (const auto at = s.find(" PM"); at != std::string::npos) {
-        s.erase(at, 3);
-        meridiem = 2;
-    } else if (const auto am = s.find(" AM"); am != std::string::npos) {
-        s.erase(am, 3);
-        meridiem = 1;
+    for (const auto& [mark, kind] : {std::pair{" PM", 2}, std::pair{" AM", 1}}) {
+        if (const auto at = s.find(mark); at != std::string::npos) {
+            s = s.substr(0, at) + s.substr(at + 3);
+            meridiem = kind;
+            break;
+        }
     }
     const auto fail = [&] { throw ERecorderError(s + " is not valid Time"); };
     const auto pieces = SplitAny(s, "./:");
