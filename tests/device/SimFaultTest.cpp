@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -25,6 +26,12 @@ struct FaultCase {
     int attempts;
     std::uint16_t stored; // register 900 afterwards, for writes
 };
+
+// Names the case in test names, instead of its bytes.
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // Each case runs in real time on its own pseudo-terminal; CTest runs them side by side.
 class SimFaults : public testing::TestWithParam<FaultCase> {};
