@@ -3,6 +3,7 @@
 #include "platform/SerialPortList.h"
 #include "platform/SerialTermios2.h"
 #include "platform/SerialTermiosPort.h"
+#include "tests/support/RawPty.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,39 +12,22 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <pty.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-// A pseudo-terminal whose far end the test holds.
-struct Pty {
-    int master = -1;
-    int slave = -1;
-    std::string path;
-
-    Pty()
-    {
-        char name[256] = {};
-        if (::openpty(&master, &slave, name, nullptr, nullptr) == 0)
-            path = name;
-    }
-    ~Pty()
-    {
-        ::close(master);
-        ::close(slave);
-    }
-    void Send(std::initializer_list<std::uint8_t> bytes) const
-    {
-        const std::vector<std::uint8_t> v(bytes);
-        ASSERT_EQ(::write(master, v.data(), v.size()), ssize_t(v.size()));
-    }
-};
+// Writes bytes to the far end, as a device on the line would.
+void Send(const RawPty& pty, std::initializer_list<std::uint8_t> bytes)
+{
+    const std::vector<std::uint8_t> v(bytes);
+    ASSERT_EQ(::write(pty.Far(), v.data(), v.size()), ssize_t(v.size()));
+}
 
 double Ms(std::chrono::steady_clock::duration d)
 {
@@ -70,15 +54,15 @@ TEST(SerialPort, WindowsNamesMapToDevicePaths)
 
 TEST(SerialPort, OpensExclusivelyAndRestoresTheSettingsOnClose)
 {
-    Pty pty;
-    ASSERT_FALSE(pty.path.empty());
+    RawPty pty;
+    ASSERT_FALSE(pty.Path().empty());
     termios before{};
-    ASSERT_EQ(::tcgetattr(pty.slave, &before), 0);
+    ASSERT_EQ(::tcgetattr(pty.Near(), &before), 0);
 
     TermiosSerialPort port;
-    ASSERT_TRUE(port.Open(pty.path));
+    ASSERT_TRUE(port.Open(pty.Path()));
     TermiosSerialPort second;
-    EXPECT_FALSE(second.Open(pty.path));
+    EXPECT_FALSE(second.Open(pty.Path()));
     EXPECT_EQ(second.Handle(), -1);
 
     SerialConfig config;
@@ -87,36 +71,36 @@ TEST(SerialPort, OpensExclusivelyAndRestoresTheSettingsOnClose)
     config.stopBits = SerialStopBits::Two;
     ASSERT_TRUE(port.Configure(config));
     termios during{};
-    ASSERT_EQ(::tcgetattr(pty.slave, &during), 0);
+    ASSERT_EQ(::tcgetattr(pty.Near(), &during), 0);
     // A pseudo-terminal clears PARENB itself; the rest of the mark parity shows.
     EXPECT_EQ(during.c_cflag & (PARODD | CMSPAR | CSTOPB | CSIZE),
               tcflag_t(PARODD | CMSPAR | CSTOPB | CS8));
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
     EXPECT_EQ(during.c_iflag & (IXON | ICRNL), 0u);
     std::uint32_t in = 0, out = 0;
-    ASSERT_TRUE(GetBaudRates(pty.slave, in, out));
+    ASSERT_TRUE(GetBaudRates(pty.Near(), in, out));
     EXPECT_EQ(out, 14400u);
 
     config.baudRate = 19200;
     config.parity = SerialParity::Odd;
     ASSERT_TRUE(port.Configure(config));
-    ASSERT_TRUE(GetBaudRates(pty.slave, in, out));
+    ASSERT_TRUE(GetBaudRates(pty.Near(), in, out));
     EXPECT_EQ(out, 19200u);
 
     port.Close();
     termios after{};
-    ASSERT_EQ(::tcgetattr(pty.slave, &after), 0);
+    ASSERT_EQ(::tcgetattr(pty.Near(), &after), 0);
     EXPECT_EQ(after.c_cflag, before.c_cflag);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
-    EXPECT_TRUE(second.Open(pty.path)); // released
+    EXPECT_TRUE(second.Open(pty.Path())); // released
 }
 
 TEST(SerialPort, NearestSettingIsTakenAndSaidOnce)
 {
-    Pty pty;
+    RawPty pty;
     TermiosSerialPort port;
-    ASSERT_TRUE(port.Open(pty.path));
+    ASSERT_TRUE(port.Open(pty.Path()));
     SerialConfig config;
     config.stopBits = SerialStopBits::OneAndHalf;
     config.dtrHandshake = true;
@@ -128,7 +112,7 @@ TEST(SerialPort, NearestSettingIsTakenAndSaidOnce)
     EXPECT_EQ(said, "serial port: 1.5 stop bits are not available, 2 are used\n"
                     "serial port: DTR handshake is not available, DTR is held on\n");
     termios tio{};
-    ASSERT_EQ(::tcgetattr(pty.slave, &tio), 0);
+    ASSERT_EQ(::tcgetattr(pty.Near(), &tio), 0);
     EXPECT_TRUE(tio.c_cflag & CSTOPB);
     const std::uint8_t frame[] = {1, 2, 3};
     std::size_t written = 0;
@@ -138,9 +122,9 @@ TEST(SerialPort, NearestSettingIsTakenAndSaidOnce)
 
 TEST(SerialPort, ReadsEndByTotalOrIntervalTimeOutWithoutSpinning)
 {
-    Pty pty;
+    RawPty pty;
     TermiosSerialPort port;
-    ASSERT_TRUE(port.Open(pty.path));
+    ASSERT_TRUE(port.Open(pty.Path()));
     SerialConfig config;
     config.readIntervalTimeout = 30;
     config.readTotalMultiplier = 4;
@@ -165,10 +149,10 @@ TEST(SerialPort, ReadsEndByTotalOrIntervalTimeOutWithoutSpinning)
     config.readTotalMultiplier = 0;
     config.readTotalConstant = 3000;
     ASSERT_TRUE(port.Configure(config));
-    pty.Send({1, 2, 3});
+    Send(pty, {1, 2, 3});
     std::thread later([&] {
         std::this_thread::sleep_for(15ms);
-        pty.Send({4, 5});
+        Send(pty, {4, 5});
     });
     start = std::chrono::steady_clock::now();
     EXPECT_TRUE(port.Read(buffer, 60, got));
@@ -180,14 +164,14 @@ TEST(SerialPort, ReadsEndByTotalOrIntervalTimeOutWithoutSpinning)
     EXPECT_LT(elapsed, 2000); // well before the total time-out
 
     // The requested count arrives: no waiting at all.
-    pty.Send({9, 8, 7});
+    Send(pty, {9, 8, 7});
     start = std::chrono::steady_clock::now();
     EXPECT_TRUE(port.Read(buffer, 3, got));
     EXPECT_EQ(got, 3u);
     EXPECT_LT(Ms(std::chrono::steady_clock::now() - start), 50);
 
     // Purge drops what waits.
-    pty.Send({1, 2});
+    Send(pty, {1, 2});
     std::this_thread::sleep_for(5ms);
     EXPECT_TRUE(port.Purge());
     EXPECT_TRUE(port.Read(buffer, 3, got));
