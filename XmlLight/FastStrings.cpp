@@ -49,10 +49,10 @@ std::size_t FoldAt(std::string_view text, std::size_t i, Put put)
 
 std::string XmlUpperCase(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
+    std::string out(text.size(), '\0');
+    std::size_t j = 0;
     for (std::size_t i = 0; i < text.size();)
-        i += FoldAt(text, i, [&](unsigned char c) { out.push_back(static_cast<char>(c)); });
+        i += FoldAt(text, i, [&](unsigned char c) { out[j++] = static_cast<char>(c); });
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "XmlLight/FastStrings.h"
 #include "XmlLight/NodeClassRegistry.h"
@@ -15,13 +16,31 @@ constexpr std::string_view kName = "NAME";
 
 namespace {
 constexpr std::size_t kIndexFrom = 16;
+// Room for the attributes a node usually has, so that a read seldom moves them.
+constexpr std::size_t kReserved = 8;
+
+// XmlSameText, answered here for the ASCII names that attributes have.
+inline bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]);
+        const auto cb = static_cast<unsigned char>(b[i]);
+        if ((ca | cb) >= 0x80)
+            return XmlSameText(a, b);
+        if (ca != cb && ((ca ^ cb) != 0x20 || static_cast<unsigned>((ca | 0x20) - 'a') > 25))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 int TAttribList::IndexOf(std::string_view name) const
 {
     if (items_.size() < kIndexFrom) {
         for (std::size_t i = 0; i < items_.size(); ++i)
-            if (XmlSameText(items_[i].Name, name))
+            if (SameName(items_[i].Name, name))
                 return static_cast<int>(i);
         return -1;
     }
@@ -47,15 +66,24 @@ const TAttribItem* TAttribList::Find(std::string_view name) const
     return index < 0 ? nullptr : &items_[static_cast<std::size_t>(index)];
 }
 
-void TAttribList::Append(std::string name, std::string value)
+// Builds the item in place, from a name held or viewed.
+template <class Name>
+void TAttribList::Add(Name&& name, std::string&& value)
 {
     if (items_.capacity() == 0)
-        items_.reserve(4);
-    items_.push_back({std::move(name), std::move(value), 0});
+        items_.reserve(kReserved);
+    TAttribItem& item = items_.emplace_back();
+    item.Name = std::forward<Name>(name);
+    item.Value = std::move(value);
     if (indexValid_)
-        index_.emplace(XmlUpperCase(items_.back().Name), items_.size() - 1);
-    if (items_.back().Name == kName)
+        index_.emplace(XmlUpperCase(item.Name), items_.size() - 1);
+    if (item.Name == kName)
         UpdateName();
+}
+
+void TAttribList::Append(std::string name, std::string value)
+{
+    Add(std::move(name), std::move(value));
 }
 
 void TAttribList::SetValue(std::size_t index, std::string value)
@@ -70,7 +98,7 @@ void TAttribList::Put(std::string_view name, std::string value)
 {
     const int index = IndexOf(name);
     if (index < 0)
-        Append(std::string(name), std::move(value));
+        Add(name, std::move(value));
     else
         SetValue(static_cast<std::size_t>(index), std::move(value));
 }
@@ -186,10 +214,9 @@ TLhXMLNode* TLhXMLNode::CreateChild(std::string_view tag, bool plain)
 
 void TLhXMLNode::ClearChildren()
 {
+    // The children find their list empty, so none looks for itself in it.
     auto children = std::move(children_);
     children_.clear();
-    for (auto& child : children)
-        child->attached_ = false;
     children.clear();
 }
 

@@ -50,6 +50,8 @@ public:
     bool HasName() const { return hasName_; }
 
 private:
+    template <class Name>
+    void Add(Name&& name, std::string&& value);
     void UpdateName();
     void DropIndex();
 

@@ -9,7 +9,6 @@
 
 #include "XmlLight/NodeClassRegistry.h"
 #include "XmlLight/XmlText.h"
-#include "platform/Cp1250.h"
 #include "platform/Stream.h"
 
 namespace {
@@ -97,8 +96,7 @@ void TLhXmlDocument::ReadFromStream(TTextStream& stream, bool plain)
                 std::string_view value;
                 std::uint8_t valueFlags = 0;
                 ScanToken(stream, value, valueFlags);
-                declaration.Put(token, utf8 ? XmlDecode(value, true)
-                                            : XmlDecode(platform::Cp1250ToUtf8(value), false));
+                declaration.Put(token, XmlDecodeValue(value, utf8));
                 flags |= valueFlags;
             }
             if (flags & tfClose) {

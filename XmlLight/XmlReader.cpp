@@ -1,20 +1,15 @@
 // The element reader of the light XML: attributes and children of one node.
 
+#include <typeinfo>
+
 #include <fmt/format.h>
 
 #include "XmlLight/LhXMLNode.h"
 #include "XmlLight/NodeClassRegistry.h"
+#include "XmlLight/XmlScanner.h"
 #include "XmlLight/XmlText.h"
-#include "platform/Cp1250.h"
 
 namespace {
-
-std::string DecodeValue(std::string_view raw, bool utf8)
-{
-    if (utf8)
-        return XmlDecode(raw, true);
-    return XmlDecode(platform::Cp1250ToUtf8(raw), false);
-}
 
 void CheckAttributeName(std::string_view name)
 {
@@ -33,19 +28,19 @@ void TLhXMLNode::ReadNode(TTextStream& stream, bool utf8, bool plain, unsigned d
 {
     auto store = [&](std::string_view name, std::string_view raw) {
         CheckAttributeName(name);
-        attributes_.Put(name, DecodeValue(raw, utf8));
+        attributes_.Put(name, XmlDecodeValue(raw, utf8));
     };
 
     bool complete = false;
     while (!complete && !stream.AtEnd()) {
         std::string_view token;
         std::uint8_t flags = 0;
-        ScanToken(stream, token, flags);
+        xml_scan::ScanTokenInline(stream, token, flags);
 
         if (flags & tfEquals) {
             std::string_view value;
             std::uint8_t valueFlags = 0;
-            ScanToken(stream, value, valueFlags);
+            xml_scan::ScanTokenInline(stream, value, valueFlags);
             store(token, value);
             flags |= valueFlags;
         } else if (flags == 0 && !token.empty()) {
@@ -55,19 +50,19 @@ void TLhXMLNode::ReadNode(TTextStream& stream, bool utf8, bool plain, unsigned d
             const unsigned line = stream.Line, chr = stream.Char;
             std::string_view next;
             std::uint8_t nextFlags = 0;
-            ScanToken(stream, next, nextFlags);
+            xml_scan::ScanTokenInline(stream, next, nextFlags);
             if ((nextFlags & tfEquals) && next.empty()) {
                 flags |= nextFlags;
                 std::string_view value;
                 std::uint8_t valueFlags = 0;
-                ScanToken(stream, value, valueFlags);
+                xml_scan::ScanTokenInline(stream, value, valueFlags);
                 flags |= valueFlags;
                 store(token, value);
             } else if (nextFlags & tfEquals) {
                 store(token, {});
                 std::string_view value;
                 std::uint8_t valueFlags = 0;
-                ScanToken(stream, value, valueFlags);
+                xml_scan::ScanTokenInline(stream, value, valueFlags);
                 store(next, value);
                 flags = nextFlags | valueFlags;
             } else {
@@ -87,7 +82,7 @@ void TLhXMLNode::ReadNode(TTextStream& stream, bool utf8, bool plain, unsigned d
                 throw XLhException(xkBadName, "XML. Wrong node name:" + std::string(token));
             TLhXMLNode* child = AttachChild(
                 CreateRegisteredNode(this, plain ? GetTagName() : token, handler_));
-            child->SetTagName(token);
+            child->tag_.assign(token);
             child->Clear(true);
             if (!(flags & tfSlashAfter))
                 child->ReadNode(stream, utf8, plain, depth + 1);
@@ -103,10 +98,15 @@ void TLhXMLNode::ReadNode(TTextStream& stream, bool utf8, bool plain, unsigned d
         if (flags & tfEnd)
             break;
     }
-    // The read values reach the node's fields as set or copied ones do.
-    for (std::size_t i = 0; i < attributes_.Count(); ++i) {
-        const TAttribItem item = attributes_[i];
-        AttributeChanged(item.Name, item.Value);
+    // The read values reach the node's fields as set or copied ones do; a plain node's hook
+    // does nothing. The hook may change the list, so it gets copies.
+    if (typeid(*this) != typeid(TLhXMLNode)) {
+        std::string name, value;
+        for (std::size_t i = 0; i < attributes_.Count(); ++i) {
+            name = attributes_[i].Name;
+            value = attributes_[i].Value;
+            AttributeChanged(name, value);
+        }
     }
     AfterLoad();
 }

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <memory>
 
 #include "XmlLight/FastStrings.h"
 #include "XmlLight/LhXMLNode.h"
+#include "XmlLight/XmlScanner.h"
 #include "platform/Cp1250.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
@@ -13,87 +16,7 @@
 
 void ScanToken(TTextStream& stream, std::string_view& token, std::uint8_t& flags)
 {
-    const std::string_view data = stream.Data();
-    std::size_t pos = stream.Position();
-    std::size_t first = std::string_view::npos;
-    std::size_t last = 0;
-    bool quoted = false;
-    bool ended = false;
-    flags = 0;
-
-    while (!ended && pos < data.size()) {
-        const auto c = static_cast<unsigned char>(data[pos]);
-        const bool hasText = first != std::string_view::npos;
-        if (quoted) {
-            // Every byte up to the closing quote is text; an LF there is not a line.
-            const std::size_t quote = data.find('"', pos);
-            const std::size_t stop = quote == std::string_view::npos ? data.size() : quote;
-            if (stop > pos) {
-                if (!hasText)
-                    first = pos;
-                last = stop - 1;
-            }
-            stream.Char += static_cast<unsigned>(stop - pos);
-            pos = stop;
-            if (quote == std::string_view::npos)
-                break;
-            quoted = false;
-            ended = true;
-        } else {
-            switch (c) {
-            case '"':
-                quoted = true;
-                break;
-            case '=':
-                flags |= tfEquals;
-                ended = true;
-                break;
-            case '>':
-                flags |= tfClose;
-                ended = true;
-                break;
-            case '<':
-                if (hasText) {
-                    ended = true;
-                    continue;  // left for the next token
-                }
-                flags |= tfOpen;
-                break;
-            case '/':
-                flags |= hasText ? tfSlashAfter : tfSlash;
-                break;
-            case '?':
-                flags |= tfQuestion;
-                break;
-            case '\n':
-                ended = hasText;
-                ++stream.Line;
-                stream.Char = 0;
-                ++pos;
-                continue;
-            case ' ':
-            case '\t':
-            case '\r':
-            case 0xBB:
-            case 0xBF:
-            case 0xEF:
-                ended = hasText;
-                break;
-            default:
-                if (!hasText)
-                    first = pos;
-                last = pos;
-                break;
-            }
-        }
-        ++pos;
-        ++stream.Char;
-    }
-    stream.SetPosition(pos);
-    token = first == std::string_view::npos ? std::string_view()
-                                            : data.substr(first, last + 1 - first);
-    if (pos >= data.size())
-        flags |= tfEnd;
+    xml_scan::ScanTokenInline(stream, token, flags);
 }
 
 // ---- escaping -------------------------------------------------------------------------------
@@ -182,15 +105,43 @@ namespace {
 
 bool IsValidCodePoint(std::uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
-// Decodes the entity whose text after '&' starts `ahead`; `consumed` counts through the ';'.
-bool DecodeEntity(std::string_view ahead, bool utf8, std::string& produced, std::size_t& consumed)
+// The UTF-8 form of a valid code point; returns its length.
+std::size_t EncodeUtf8(char32_t c, char* out)
 {
-    const std::size_t semi = ahead.find(';');
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+// Decodes the entity whose text after '&' starts `ahead` into `produced` (at most 4 bytes);
+// `consumed` counts through the ';'. What an entity produces is never longer than the entity
+// with its '&' (a character of n UTF-8 bytes needs a number of at least n + 1 characters).
+bool DecodeEntity(std::string_view ahead, bool utf8, char* produced, std::size_t& producedSize,
+                  std::size_t& consumed)
+{
+    // A named entity has 2 to 4 characters; only a number can be longer.
+    const std::size_t semi = ahead[0] == '#' ? ahead.find(';') : ahead.substr(0, 5).find(';');
     if (semi == std::string_view::npos)
         return false;
     const std::string_view body = ahead.substr(0, semi);
     consumed = semi + 1;
-    produced.clear();
     if (body.size() >= 2 && body[0] == '#') {
         std::string_view digits = body.substr(1);
         int base = 10;
@@ -210,10 +161,7 @@ bool DecodeEntity(std::string_view ahead, bool utf8, std::string& produced, std:
             c = platform::Cp1250ToUnicode(static_cast<unsigned char>(value));
         else if (!IsValidCodePoint(value))
             return false;
-        if (c == 0)
-            produced.push_back('\0');
-        else
-            platform::Utf8Append(produced, c);
+        producedSize = EncodeUtf8(c, produced);
         return true;
     }
     if (body.size() < 2 || body.size() > 4)
@@ -231,7 +179,8 @@ bool DecodeEntity(std::string_view ahead, bool utf8, std::string& produced, std:
         c = '\'';
     else
         return false;
-    produced.push_back(c);
+    produced[0] = c;
+    producedSize = 1;
     return true;
 }
 
@@ -252,7 +201,8 @@ constexpr std::size_t kEntityWindow = 64;
 
 std::string XmlDecode(std::string_view text, bool utf8)
 {
-    if (text.size() >= kCData.size() && XmlSameText(text.substr(0, kCData.size()), kCData)) {
+    if (text.size() >= kCData.size() && text[0] == '<' &&
+        XmlSameText(text.substr(0, kCData.size()), kCData)) {
         if (text.size() < kCData.size() + 3)
             return std::string();
         return std::string(text.substr(kCData.size(), text.size() - kCData.size() - 3));
@@ -260,34 +210,113 @@ std::string XmlDecode(std::string_view text, bool utf8)
     if (text.find('&') == std::string_view::npos)
         return std::string(StripControls(text));
 
-    // Walks from the end; `rev` holds the text right of the walk, reversed, so that what an
-    // entity produced is never decoded again.
-    std::string rev;
-    rev.reserve(text.size());
-    std::string ahead;
-    std::string produced;
-    for (std::size_t k = text.size(); k-- > 0;) {
-        const char c = text[k];
-        if (c == '&' && rev.size() >= 3) {
-            const std::size_t n = std::min(rev.size(), kEntityWindow);
-            ahead.assign(rev.rbegin(), rev.rbegin() + static_cast<std::ptrdiff_t>(n));
+    // Walks from the end, filling a buffer from its end: buf[w, size) is the decoded text
+    // right of the walk, so that what an entity produced is never decoded again, yet is seen
+    // by an entity that starts further left.
+    const std::size_t size = text.size();
+    char local[256];
+    std::unique_ptr<char[]> heap;
+    char* const buf = size <= sizeof local ? local : (heap.reset(new char[size]), heap.get());
+    std::size_t w = size;
+    std::size_t k = size;
+    while (k > 0) {
+        const void* found = memrchr(text.data(), '&', k);
+        const std::size_t amp = found ? static_cast<const char*>(found) - text.data() : 0;
+        const std::size_t from = found ? amp + 1 : 0;
+        w -= k - from;
+        std::memcpy(buf + w, text.data() + from, k - from);
+        if (!found)
+            break;
+        k = amp;
+        if (size - w >= 3) {
+            char produced[4];
+            std::size_t producedSize = 0;
             std::size_t consumed = 0;
-            if (DecodeEntity(ahead, utf8, produced, consumed)) {
-                rev.resize(rev.size() - consumed);
-                rev.append(produced.rbegin(), produced.rend());
+            const std::string_view ahead(buf + w, std::min(size - w, kEntityWindow));
+            if (DecodeEntity(ahead, utf8, produced, producedSize, consumed)) {
+                w = w + consumed - producedSize;
+                std::memcpy(buf + w, produced, producedSize);
                 continue;
             }
         }
-        rev.push_back(c);
+        buf[--w] = '&';
     }
-    std::reverse(rev.begin(), rev.end());
-    const std::string_view kept = StripControls(rev);
-    if (kept.size() != rev.size()) {
-        const std::size_t front = static_cast<std::size_t>(kept.data() - rev.data());
-        rev.erase(front + kept.size());
-        rev.erase(0, front);
+    return std::string(StripControls(std::string_view(buf + w, size - w)));
+}
+
+namespace {
+
+// ASCII only, no '&' and not starting with '<'.
+bool IsPlainValue(std::string_view text)
+{
+    if (!text.empty() && text[0] == '<')
+        return false;
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t amps = word ^ (ones * '&');
+        if ((word | ((amps - ones) & ~amps)) & highs)
+            return false;
     }
-    return rev;
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80 || text[i] == '&')
+            return false;
+    return true;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p < end) {
+        // Plain ASCII, eight bytes at a time.
+        std::uint64_t word = 0;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0)) {
+            p += 8;
+            continue;
+        }
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t c = 0;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, c = lead & 0x1F;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, c = lead & 0x0F;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, c = lead & 0x07;
+        else
+            return false;
+        if (static_cast<std::size_t>(end - p) < length)
+            return false;
+        for (std::size_t i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || !IsValidCodePoint(c))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string XmlDecodeValue(std::string_view raw, bool utf8)
+{
+    // Plain ASCII without entities or CDATA reads the same in both modes.
+    if (IsPlainValue(raw))
+        return std::string(StripControls(raw));
+    if (utf8 && IsValidUtf8(raw))
+        return XmlDecode(raw, true);
+    return XmlDecode(platform::Cp1250ToUtf8(raw), false);
 }
 
 // ---- Booleans, numbers, splitting -----------------------------------------------------------

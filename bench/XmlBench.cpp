@@ -1,4 +1,5 @@
-// Reading and writing a settings-like XML tree of about 5 MB.
+// Reading and writing a settings-like XML tree of about 5 MB; with pugixml installed, the same
+// bytes are also parsed and the same tree written by pugixml, for comparison.
 
 #include <benchmark/benchmark.h>
 
@@ -6,7 +7,11 @@
 
 #include "XmlLight/LhXmlDocument.h"
 #include "XmlLight/XmlText.h"
-#include "startup/StartUp.h"
+#include "startup/CoreStartUp.h"
+
+#ifdef KVO_HAVE_PUGIXML
+#include <pugixml.hpp>
+#endif
 
 namespace {
 
@@ -59,6 +64,23 @@ void BM_WriteXml(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
+// A tree as a read leaves it in memory, rather than as the program builds it.
+void BM_WriteReadXml(benchmark::State& state)
+{
+    TLhXmlDocument doc;
+    TTextStream stream(SettingsText(), TTextStream::Borrow{});
+    doc.ReadFromStream(stream, true);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out;
+        out.reserve(6 << 20);
+        WriteXmlDocument(*doc.MainNode(), out, true, 0, true);
+        bytes += out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
 void BM_ReadXml(benchmark::State& state)
 {
     const std::string& text = SettingsText();
@@ -72,15 +94,57 @@ void BM_ReadXml(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+#ifdef KVO_HAVE_PUGIXML
+void BM_PugiRead(benchmark::State& state)
+{
+    const std::string& text = SettingsText();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(text.data(), text.size()))
+            state.SkipWithError("pugixml refused the text");
+        benchmark::DoNotOptimize(doc.first_child());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, std::size_t size) override
+    {
+        out.append(static_cast<const char*>(data), size);
+    }
+};
+
+void BM_PugiWrite(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    doc.load_buffer(SettingsText().data(), SettingsText().size());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        StringWriter writer;
+        writer.out.reserve(6 << 20);
+        doc.save(writer, "  ", pugi::format_default | pugi::format_write_bom);
+        bytes += writer.out.size();
+        benchmark::DoNotOptimize(writer.out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+#endif
+
 } // namespace
 
 BENCHMARK(BM_WriteXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteReadXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXml)->Arg(1)->ArgName("plain")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXml)->Arg(0)->ArgName("plain")->Unit(benchmark::kMillisecond);
+#ifdef KVO_HAVE_PUGIXML
+BENCHMARK(BM_PugiRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugiWrite)->Unit(benchmark::kMillisecond);
+#endif
 
 int main(int argc, char** argv)
 {
-    StartUp();
+    StartUpCore();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -83,6 +83,17 @@ TEST(XmlPeer, WrittenValuesReadTheSameInAnIndependentParser)
     }
 }
 
+TEST(XmlPeer, ADamagedUtf8FileIsSavedBackWellFormed)
+{
+    TempDir dir;
+    const auto file = dir / "damaged.xml";
+    TLhXmlDocument doc;
+    ReadDocument(doc, "\xEF\xBB\xBF<A v=\"Mi\xB3osz\"/>");
+    doc.SaveToFile(file.string());
+    ExpectWellFormed(file);
+    EXPECT_EQ(PeerValue(file, "/A/@v"), "Miłosz");
+}
+
 TEST(XmlPeer, SavedTreesAreWellFormed)
 {
     TempDir dir;

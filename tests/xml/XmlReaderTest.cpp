@@ -35,6 +35,8 @@ TEST(XmlReader, Table)
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><A v=\"\xA3\xF3\x64\x9F &#xA3;\"/>",
          "A[v=Łódź Ł]"},
         {"\xEF\xBB\xBF<A v=\"Łódź &#x141; &#xA3;\"/>", "A[v=Łódź Ł £]"},
+        // A value that is not UTF-8 in a UTF-8 file reads, as a whole, as code page 1250.
+        {"\xEF\xBB\xBF<A v=\"Mi\xB3osz &#xB3;\" w=\"ł\"/>", "A[v=Miłosz ł,w=ł]"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadDump(c.text), c.expected) << c.text;

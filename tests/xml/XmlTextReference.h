@@ -1,0 +1,220 @@
+#pragma once
+// The scanner and the value decoder as first written: one byte at a time and one string per
+// entity. The tests compare the library's versions with these on random inputs.
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "XmlLight/FastStrings.h"
+#include "XmlLight/XmlText.h"
+#include "platform/Cp1250.h"
+#include "platform/Utf8.h"
+
+namespace xml_reference {
+
+inline void ScanToken(TTextStream& stream, std::string_view& token, std::uint8_t& flags)
+{
+    const std::string_view data = stream.Data();
+    std::size_t pos = stream.Position();
+    std::size_t first = std::string_view::npos;
+    std::size_t last = 0;
+    bool quoted = false;
+    bool ended = false;
+    flags = 0;
+
+    while (!ended && pos < data.size()) {
+        const auto c = static_cast<unsigned char>(data[pos]);
+        const bool hasText = first != std::string_view::npos;
+        if (quoted) {
+            // Every byte up to the closing quote is text; an LF there is not a line.
+            const std::size_t quote = data.find('"', pos);
+            const std::size_t stop = quote == std::string_view::npos ? data.size() : quote;
+            if (stop > pos) {
+                if (!hasText)
+                    first = pos;
+                last = stop - 1;
+            }
+            stream.Char += static_cast<unsigned>(stop - pos);
+            pos = stop;
+            if (quote == std::string_view::npos)
+                break;
+            quoted = false;
+            ended = true;
+        } else {
+            switch (c) {
+            case '"':
+                quoted = true;
+                break;
+            case '=':
+                flags |= tfEquals;
+                ended = true;
+                break;
+            case '>':
+                flags |= tfClose;
+                ended = true;
+                break;
+            case '<':
+                if (hasText) {
+                    ended = true;
+                    continue;  // left for the next token
+                }
+                flags |= tfOpen;
+                break;
+            case '/':
+                flags |= hasText ? tfSlashAfter : tfSlash;
+                break;
+            case '?':
+                flags |= tfQuestion;
+                break;
+            case '\n':
+                ended = hasText;
+                ++stream.Line;
+                stream.Char = 0;
+                ++pos;
+                continue;
+            case ' ':
+            case '\t':
+            case '\r':
+            case 0xBB:
+            case 0xBF:
+            case 0xEF:
+                ended = hasText;
+                break;
+            default:
+                if (!hasText)
+                    first = pos;
+                last = pos;
+                break;
+            }
+        }
+        ++pos;
+        ++stream.Char;
+    }
+    stream.SetPosition(pos);
+    token = first == std::string_view::npos ? std::string_view()
+                                            : data.substr(first, last + 1 - first);
+    if (pos >= data.size())
+        flags |= tfEnd;
+}
+
+namespace detail {
+
+inline bool IsValidCodePoint(std::uint32_t c)
+{
+    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
+// Decodes the entity whose text after '&' starts `ahead`; `consumed` counts through the ';'.
+inline bool DecodeEntity(std::string_view ahead, bool utf8, std::string& produced,
+                         std::size_t& consumed)
+{
+    const std::size_t semi = ahead.find(';');
+    if (semi == std::string_view::npos)
+        return false;
+    const std::string_view body = ahead.substr(0, semi);
+    consumed = semi + 1;
+    produced.clear();
+    if (body.size() >= 2 && body[0] == '#') {
+        std::string_view digits = body.substr(1);
+        int base = 10;
+        if (digits[0] == 'x') {
+            digits.remove_prefix(1);
+            base = 16;
+        }
+        if (digits.empty())
+            return false;
+        std::uint32_t value = 0;
+        const auto [end, ec] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+        if (ec != std::errc() || end != digits.data() + digits.size())
+            return false;
+        char32_t c = value;
+        if (!utf8 && value <= 0xFF)
+            c = platform::Cp1250ToUnicode(static_cast<unsigned char>(value));
+        else if (!IsValidCodePoint(value))
+            return false;
+        if (c == 0)
+            produced.push_back('\0');
+        else
+            platform::Utf8Append(produced, c);
+        return true;
+    }
+    if (body.size() < 2 || body.size() > 4)
+        return false;
+    char c = 0;
+    if (body == "amp")
+        c = '&';
+    else if (body == "lt")
+        c = '<';
+    else if (body == "gt")
+        c = '>';
+    else if (body == "quot")
+        c = '"';
+    else if (body == "apos")
+        c = '\'';
+    else
+        return false;
+    produced.push_back(c);
+    return true;
+}
+
+inline std::string_view StripControls(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) < 32)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) < 32)
+        text.remove_suffix(1);
+    return text;
+}
+
+constexpr std::string_view kCData = "<![CDATA[";
+// The longest entity text after '&' that can decode (leading zeros aside).
+constexpr std::size_t kEntityWindow = 64;
+
+} // namespace detail
+
+inline std::string XmlDecode(std::string_view text, bool utf8)
+{
+    using namespace detail;
+    if (text.size() >= kCData.size() && ::XmlSameText(text.substr(0, kCData.size()), kCData)) {
+        if (text.size() < kCData.size() + 3)
+            return std::string();
+        return std::string(text.substr(kCData.size(), text.size() - kCData.size() - 3));
+    }
+    if (text.find('&') == std::string_view::npos)
+        return std::string(StripControls(text));
+
+    // Walks from the end; `rev` holds the text right of the walk, reversed, so that what an
+    // entity produced is never decoded again.
+    std::string rev;
+    rev.reserve(text.size());
+    std::string ahead;
+    std::string produced;
+    for (std::size_t k = text.size(); k-- > 0;) {
+        const char c = text[k];
+        if (c == '&' && rev.size() >= 3) {
+            const std::size_t n = std::min(rev.size(), kEntityWindow);
+            ahead.assign(rev.rbegin(), rev.rbegin() + static_cast<std::ptrdiff_t>(n));
+            std::size_t consumed = 0;
+            if (DecodeEntity(ahead, utf8, produced, consumed)) {
+                rev.resize(rev.size() - consumed);
+                rev.append(produced.rbegin(), produced.rend());
+                continue;
+            }
+        }
+        rev.push_back(c);
+    }
+    std::reverse(rev.begin(), rev.end());
+    const std::string_view kept = StripControls(rev);
+    if (kept.size() != rev.size()) {
+        const std::size_t front = static_cast<std::size_t>(kept.data() - rev.data());
+        rev.erase(front + kept.size());
+        rev.erase(0, front);
+    }
+    return rev;
+}
+
+} // namespace xml_reference

@@ -1,0 +1,68 @@
+// The scanner and the decoder give, byte for byte, what their first, simple versions give.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "XmlTextReference.h"
+
+namespace {
+
+// Random text made of pieces that matter to the scanner and the decoder.
+std::string RandomText(std::mt19937& random, const std::vector<std::string>& pieces,
+                       std::size_t maxPieces)
+{
+    std::string text;
+    const std::size_t count = random() % (maxPieces + 1);
+    for (std::size_t i = 0; i < count; ++i)
+        text += pieces[random() % pieces.size()];
+    return text;
+}
+
+TEST(XmlTextReference, ScannerTokensFlagsAndCounters)
+{
+    const std::vector<std::string> pieces = {
+        "<", ">", "/", "?", "=", "\"", " ", "\t", "\r", "\n", "\r\n", "\xBB", "\xBF", "\xEF",
+        "a", "bc", "ITEM", "\xC5\x82", "&lt;", "<A ", "x=\"1\"", "/>", "</A>", "<?xml ", "?>"};
+    std::mt19937 random(1);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string text = RandomText(random, pieces, 24);
+        TTextStream fast(text, TTextStream::Borrow{});
+        TTextStream simple(text, TTextStream::Borrow{});
+        fast.Line = simple.Line = round % 3;
+        fast.Char = simple.Char = round % 5;
+        do {
+            std::string_view fastToken, simpleToken;
+            std::uint8_t fastFlags = 0, simpleFlags = 0;
+            ScanToken(fast, fastToken, fastFlags);
+            xml_reference::ScanToken(simple, simpleToken, simpleFlags);
+            ASSERT_EQ(fastToken.data() - text.data(), simpleToken.data() - text.data()) << text;
+            ASSERT_EQ(fastToken, simpleToken) << text;
+            ASSERT_EQ(fastFlags, simpleFlags) << text;
+            ASSERT_EQ(fast.Position(), simple.Position()) << text;
+            ASSERT_EQ(fast.Line, simple.Line) << text;
+            ASSERT_EQ(fast.Char, simple.Char) << text;
+        } while (!simple.AtEnd());
+    }
+}
+
+TEST(XmlTextReference, DecoderValues)
+{
+    std::vector<std::string> pieces = {
+        "&", "#", "x", ";", "0", "1", "3", "4", "9", "A", "c", "F", "amp", "lt", "gt", "quot",
+        "apos", "foo", "&#x", "&#", "&amp;", "&lt;", "&#x142;", "&#179;", "&#xB3;", "&#x80;",
+        "&#1114111;", "&#x10FFFF;", "&#xD800;", "&#x110000;", "&#0;", "&#x9;", "<![CDATA[",
+        "<![cdata[", "]]>", "\x01", "\t", "\n", " ", "a", "\xC5\x82", "\xB3", "\xE2\x82\xAC",
+        std::string(60, '0')};
+    std::mt19937 random(2);
+    for (int round = 0; round < 40000; ++round) {
+        const std::string text = RandomText(random, pieces, 16);
+        for (const bool utf8 : {true, false})
+            ASSERT_EQ(XmlDecode(text, utf8), xml_reference::XmlDecode(text, utf8))
+                << text << " utf8=" << utf8;
+    }
+}
+
+} // namespace
