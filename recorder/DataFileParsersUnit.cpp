@@ -3,6 +3,11 @@
 #include "XmlLight/LangUnit.h"
 #include "device/VersionListUnit.h"
 #include "recorder/ComtradeDataParsers.h"
+#include "recorder/HiokiInterface.h"
+#include "recorder/Lx2Interface.h"
+#include "recorder/Lx3Interface.h"
+#include "recorder/MK30RawParsers.h"
+#include "recorder/Nua1Interface.h"
 
 #include <utility>
 
@@ -58,8 +63,15 @@ void InitDataFileParsersUnit()
             group->AddItem(key, text);
     }
 
+    RegisterFileInterface(TLx3Interface::Instance(), -1);
+    RegisterFileInterface(TLx2Interface::Instance(), -1);
+    RegisterFileInterface(THiokiInterface::Instance(), -1);
+    RegisterFileInterface(TNua1Interface::Instance(), -1);
+
     RegisterDataFileParser(TBinaryDataFileParser::Instance());
     RegisterDataFileParser(TAsciiDataFileParser::Instance());
+    RegisterDataFileParser(TMK30OPFaultDataFileParser::Instance());
+    RegisterDataFileParser(TMK30OPTrendDataFileParser::Instance());
 }
 
 void DoneDataFileParsersUnit() {}
