@@ -77,6 +77,7 @@ TForm1::TForm1(IDialogService& dialogs, TForm1Options options, QWidget* parent)
     countDownTimer_ = new QTimer(this);
     countDownTimer_->setObjectName("cound_down_timer");
     countDownTimer_->setInterval(100);
+    ConnectTestTab();
 
     // FormCreate.
     auto* about = static_cast<QPlainTextEdit*>(Control(ctl::Memo1));
@@ -110,7 +111,7 @@ TForm1::TForm1(IDialogService& dialogs, TForm1Options options, QWidget* parent)
     mdb->OnReceive = [this](TMdb&, bool ok) { UpdateStatusLed(true, ok ? 0x008000 : 0x808080); };
 
     Log("Uruchomienie programu:" +
-        QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss").toStdString());
+        S(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss")));
     test_ = {};
     InitSettingNames();
     kvo_ = std::make_unique<TKvo>(*this, std::make_unique<TKvoLink>(std::move(mdb), options_.programDir));
@@ -270,6 +271,16 @@ void TForm1::Timer1Timer()
     bool polled = false;
     if (active == Control(ctl::tsMonitor))
         polled = PollMonitor();
+    // Current state, commands and login.
+    else if (active == Control(ctl::tsBiezace)) {
+        polled = true;
+        kvo_->ReadCurrentState();
+    } else if (active == Control(ctl::tsSterowanie)) {
+        polled = true;
+        kvo_->RefreshControlPanel();
+    } else if (active == Control(ctl::tsHasla)) {
+        RefreshLoginPanel();
+    }
     if (!polled)
         UpdateStatusLed(false);
 }

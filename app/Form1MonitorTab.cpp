@@ -11,10 +11,12 @@
 #include <array>
 
 #include "app/ControlNames.h"
+#include "app/QtText.h"
 #include "app/Form1.h"
 #include "app/Form1LayoutTools.h"
 #include "app/KvoRoutines.h"
 #include "app/nastawy.h"
+#include "platform/DateTime.h"
 
 QWidget* TForm1::BuildMonitorTab()
 {
@@ -46,6 +48,8 @@ QWidget* TForm1::BuildMonitorTab()
     signalLayout->addWidget(signalButton);
     signalLayout->addStretch(1);
     contentLayout->addWidget(signal);
+    connect(sendTime, &QPushButton::clicked, this, [this] { btnSendTimeClick(); });
+    connect(signalButton, &QPushButton::clicked, this, [this] { btnOdstOdblClick(); });
     contentLayout->addStretch(1);
     layout->addWidget(content);
     return page;
@@ -61,7 +65,21 @@ bool TForm1::PollMonitor()
     SetControlText(ctl::Edit9, ok ? BcdDateText(clock.data()) : "##-##-##");
     SetControlText(ctl::Edit10, ok ? BcdTimeText(clock.data()) : "##:##:##");
     const QDateTime now = QDateTime::currentDateTime();
-    SetControlText(ctl::edPcDate, now.toString("yyyy-MM-dd").toStdString());
-    SetControlText(ctl::edPcTime, now.toString("hh:mm:ss").toStdString());
+    SetControlText(ctl::edPcDate, S(now.toString("yyyy-MM-dd")));
+    SetControlText(ctl::edPcTime, S(now.toString("hh:mm:ss")));
     return polled;
+}
+
+void TForm1::btnSendTimeClick()
+{
+    if (dialogs_.MessageBox("Zmienić datę i czas w urządzeniu?", "Potwierdź", TMsgButtons::OkCancel) ==
+        TMsgResult::Ok)
+        kvo_->SendTimeToDevice(platform::DecodeDateTime(platform::Now()));
+}
+
+void TForm1::btnOdstOdblClick()
+{
+    if (dialogs_.MessageBox("Załączyć sygnał \"odst/odbl z systemu\" ?", "Potwierdź",
+                            TMsgButtons::OkCancel) == TMsgResult::Ok)
+        kvo_->SendOdstOdblSignal();
 }

@@ -4,6 +4,10 @@
 #include "app/frmRepeatU.h"
 #include "app/frmSelectFileU.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 TKvoApplication::TKvoApplication(IDialogService& dialogs, TForm1Options options)
     : form1_(std::make_unique<TForm1>(dialogs, std::move(options)))
 {
@@ -14,3 +18,13 @@ TKvoApplication::TKvoApplication(IDialogService& dialogs, TForm1Options options)
 }
 
 TKvoApplication::~TKvoApplication() = default;
+
+bool InstallPolishQtTexts(QCoreApplication& application)
+{
+    auto* translator = new QTranslator(&application);
+    if (!translator->load("qtbase_pl", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}

@@ -4,6 +4,7 @@
 
 #include "app/Form1.h"
 
+class QCoreApplication;
 class TfrmDiff;
 class TfrmRepeat;
 class TfrmSelectFile;
@@ -26,3 +27,7 @@ private:
     TfrmSelectFile* frmSelectFile_ = nullptr;
     TfrmRepeat* frmRepeat_ = nullptr;
 };
+
+// Loads Qt's own Polish texts, so that its dialogs and buttons speak like the rest of the
+// program; False when they are not installed.
+bool InstallPolishQtTexts(QCoreApplication& application);

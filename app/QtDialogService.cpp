@@ -1,4 +1,5 @@
 #include "app/QtDialogService.h"
+#include "app/QtText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -10,13 +11,12 @@
 
 namespace {
 
-QString Q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+// The dialogs show a filter's description alone: it names its pattern itself.
+constexpr QFileDialog::Options kFileDialogOptions = QFileDialog::HideNameFilterDetails;
 
-// "Text files (*.txt)|*.TXT" as a Qt filter.
-QString QtFilter(const std::string& filter)
+}  // namespace
+
+QString QtFileFilter(const std::string& filter)
 {
     const QStringList parts = Q(filter).split('|');
     QStringList filters;
@@ -24,8 +24,6 @@ QString QtFilter(const std::string& filter)
         filters.append(parts[i] + " (" + parts[i + 1].toLower() + " " + parts[i + 1] + ")");
     return filters.join(";;");
 }
-
-}  // namespace
 
 TMsgResult TQtDialogService::MessageBox(const std::string& text, const std::string& title,
                                         TMsgButtons buttons)
@@ -60,30 +58,28 @@ TMsgResult TQtDialogService::MessageBox(const std::string& text, const std::stri
 
 bool TQtDialogService::OpenFileDialog(const std::string& filter, std::string& fileName)
 {
-    const QString name = QFileDialog::getOpenFileName(parent_, QString(), Q(fileName), QtFilter(filter));
+    const QString name = QFileDialog::getOpenFileName(parent_, QString(), Q(fileName), QtFileFilter(filter),
+                                                      nullptr, kFileDialogOptions);
     if (name.isEmpty())
         return false;
-    fileName = name.toStdString();
+    fileName = S(name);
     return true;
 }
 
 bool TQtDialogService::SaveFileDialog(const std::string& filter, std::string& fileName)
 {
-    const QString name = QFileDialog::getSaveFileName(parent_, QString(), Q(fileName), QtFilter(filter));
+    const QString name = QFileDialog::getSaveFileName(parent_, QString(), Q(fileName), QtFileFilter(filter),
+                                                      nullptr, kFileDialogOptions);
     if (name.isEmpty())
         return false;
-    fileName = name.toStdString();
+    fileName = S(name);
     return true;
 }
 
-bool TQtDialogService::PrintDialog(int& copies)
+bool TQtDialogService::PrintDialog(QPrinter& printer)
 {
-    QPrinter printer;
     QPrintDialog dialog(&printer, parent_);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    copies = printer.copyCount();
-    return true;
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool TQtDialogService::InputQuery(const std::string& caption, const std::string& prompt,
@@ -93,7 +89,7 @@ bool TQtDialogService::InputQuery(const std::string& caption, const std::string&
     const QString text = QInputDialog::getText(parent_, Q(caption), Q(prompt), QLineEdit::Normal,
                                                Q(value), &ok);
     if (ok)
-        value = text.toStdString();
+        value = S(text);
     return ok;
 }
 

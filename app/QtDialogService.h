@@ -2,7 +2,13 @@
 
 #include "app/DialogService.h"
 
+#include <QString>
+
 class QWidget;
+
+// "Text files (*.txt)|*.TXT" as a Qt filter: each pattern in both cases, so that "KVO012.TXT" and
+// "KVO012.txt" both show; the dialogs hide the patterns behind the description.
+QString QtFileFilter(const std::string& filter);
 
 // The dialog service of the program: Qt message boxes and file, print and input dialogs.
 class TQtDialogService : public IDialogService {
@@ -14,7 +20,7 @@ public:
                           TMsgButtons buttons) override;
     bool OpenFileDialog(const std::string& filter, std::string& fileName) override;
     bool SaveFileDialog(const std::string& filter, std::string& fileName) override;
-    bool PrintDialog(int& copies) override;
+    bool PrintDialog(QPrinter& printer) override;
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
     int ExecDialog(QDialog& dialog) override;

@@ -1,4 +1,5 @@
 #include "app/frmSelectFileU.h"
+#include "app/QtText.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -64,18 +65,26 @@ void TfrmSelectFile::Clear()
 
 void TfrmSelectFile::AddFile(const std::string& name)
 {
-    new QTreeWidgetItem(lvMain_, {QString::fromStdString(name)});
+    new QTreeWidgetItem(lvMain_, {Q(name)});
 }
 
 void TfrmSelectFile::SelectFile(const std::string& name)
 {
+    // A row of exactly that name wins over an earlier one that differs in letter case.
+    QTreeWidgetItem* match = nullptr;
     for (int i = 0; i < lvMain_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lvMain_->topLevelItem(i);
-        if (platform::SameText(item->text(0).toStdString(), name)) {
-            lvMain_->setCurrentItem(item);
-            item->setSelected(true);
-            return;
+        const std::string caption = S(item->text(0));
+        if (caption == name) {
+            match = item;
+            break;
         }
+        if (!match && platform::SameText(caption, name))
+            match = item;
+    }
+    if (match) {
+        lvMain_->setCurrentItem(match);
+        match->setSelected(true);
     }
 }
 
@@ -94,7 +103,7 @@ void TfrmSelectFile::Accept()
     const QList<QTreeWidgetItem*> selected = lvMain_->selectedItems();
     if (selected.isEmpty())
         return;
-    fileName_ = selected.front()->text(0).toStdString();
+    fileName_ = S(selected.front()->text(0));
     accept();
 }
 
@@ -107,7 +116,7 @@ void TfrmSelectFile::acCancelExecute()
 void TfrmSelectFile::lvMainSelectItem()
 {
     const QList<QTreeWidgetItem*> selected = lvMain_->selectedItems();
-    fileName_ = selected.isEmpty() ? std::string() : selected.front()->text(0).toStdString();
+    fileName_ = selected.isEmpty() ? std::string() : S(selected.front()->text(0));
 }
 
 void TfrmSelectFile::ActionList1Update()

@@ -6,6 +6,8 @@
 
 #include "app/KvoApplication.h"
 #include "app/QtDialogService.h"
+#include "app/QtText.h"
+#include "app/SignalCloser.h"
 #include "platform/SysInfo.h"
 #include "startup/StartUp.h"
 
@@ -13,18 +15,21 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName("KVO");
+    InstallPolishQtTexts(application);
     StartUp();
 
     TForm1Options options;
     options.configDir = ConfigDir();
-    options.programDir = QCoreApplication::applicationDirPath().toStdString();
-    options.programFile = QCoreApplication::applicationFilePath().toStdString();
+    options.programDir = S(QCoreApplication::applicationDirPath());
+    options.programFile = S(QCoreApplication::applicationFilePath());
     for (int i = 0; i < argc; ++i)
         options.commandLine.emplace_back(argv[i]);
 
     TQtDialogService dialogs;
     TKvoApplication windows(dialogs, std::move(options));
     dialogs.SetParent(&windows.Form1());
+    // A stop from the terminal or the system closes the window as its close box does.
+    const TSignalCloser closer([&windows] { windows.Form1().close(); });
     windows.Form1().show();
     return QApplication::exec();
 }

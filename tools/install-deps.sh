@@ -9,4 +9,4 @@ $SUDO apt-get install -y -qq \
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev \
   qt6-base-dev libgl-dev libjpeg-dev libfmt-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  libmodbus-dev mbpoll libxml2-utils libpugixml-dev >/dev/null
+  libmodbus-dev mbpoll libxml2-utils qt6-translations-l10n libpugixml-dev >/dev/null

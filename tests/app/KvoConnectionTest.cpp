@@ -1,5 +1,6 @@
 // Connecting and reading the settings, on the headless view with the in-process simulator.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "app/KvoLink.h"
@@ -117,6 +118,17 @@ TEST_F(KvoConnection, FailedReadStopsAtTheFirstPort2Register)
     EXPECT_EQ(Traffic(), (Requests{"3 801 120", "3 801 120", "3 1285 1", "3 1285 1"}));
     EXPECT_EQ(view.status[1], "Błąd odczytu");
     EXPECT_EQ(view.dialogs.beeps, 1);
+}
+
+// The settings file that the README's recipe puts next to the program.
+TEST_F(KvoConnection, TheSimulatorsExampleFileLoads)
+{
+    std::filesystem::copy_file(KVO_SIM_SETTINGS, folder / "KVO001.txt");
+    ASSERT_TRUE(Connect()) << err;
+    EXPECT_TRUE(kvo.IsLoaded());
+    EXPECT_EQ(kvo.Version, 3);
+    EXPECT_TRUE(kvo.SectionsInFile[secTest]);
+    EXPECT_TRUE(Logged("odczytano nastawy z pliku: " + (folder / "KVO001.txt").string()));
 }
 
 // The box keeps its text; the log names the port and the system's reason.

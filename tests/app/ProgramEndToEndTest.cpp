@@ -98,6 +98,9 @@ TEST(ProgramEndToEnd, ConnectsToTheSimulatorOnItsPty)
         for (int i = 0; i < 200 && ReadFile(log).find("Połączono") == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // The SIGTERM that ended it closed the window as its close box does: Kvo.ini was saved.
+    const std::string ini = ReadFile(root / "config" / "kvo" / "Kvo.ini");
+    EXPECT_NE(ini.find("RATE=19200"), std::string::npos) << ini;
     const std::string text = ReadFile(log);
     EXPECT_NE(text.find("Łączenie z KVO"), std::string::npos) << text;
     EXPECT_NE(text.find("Połączono"), std::string::npos) << text;
