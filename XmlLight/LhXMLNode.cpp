@@ -419,9 +419,8 @@ bool TLhXMLNode::CompareTo(TLhXMLNode& old, const TXmlMessageHandler& report)
     bool same = CompareAttributes(old);
     for (auto& child : children_) {
         if (TLhXMLNode* found = old.FindCounterpart(*child)) {
-            // Every child is compared, so the report is complete.
-            const bool childSame = child->CompareTo(*found, report);
-            same = same && childSame;
+            // After the first difference the children are no longer descended into.
+            same = same && child->CompareTo(*found, report);
         } else {
             DoMessage("Old, there is no key:" + GetPath() + "\\" + NameOrTag(*child) + "\\n");
             same = false;

@@ -72,7 +72,8 @@ void TLhXmlDocument::ReadFromStream(TTextStream& stream, bool plain)
         std::string_view token;
         std::uint8_t flags = 0;
         ScanToken(stream, token, flags);
-        if (token.empty() && (flags & ~tfEnd) == 0)
+        // Nothing, or a lone '<' at the end of the file.
+        if (token.empty() && ((flags & ~tfEnd) == 0 || flags == (tfOpen | tfEnd)))
             continue;
         if ((!inDeclaration && !(flags & tfOpen)) || (flags & tfOpen && flags & tfSlash))
             Raise(xkSectionNotOpen, "Xml. Section is not open.", stream);

@@ -30,6 +30,21 @@ bool ParseField(std::string_view text, bool trailingBlanks, int& value)
     return true;
 }
 
+// Digits of a fraction of a second, padded with blanks: "5" is 500 ms, "12" 120 ms.
+bool ParseFraction(std::string_view text, int& milliseconds)
+{
+    int value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + (text[i] - '0');
+    if (i == 0 || text.find_first_not_of(' ', i) != std::string_view::npos)
+        return false;
+    for (; i < text.size(); ++i)
+        value *= 10;
+    milliseconds = value;
+    return true;
+}
+
 } // namespace
 
 bool TryStrToDateTimeEx(std::string_view text, platform::TDateTime& value)
@@ -56,10 +71,11 @@ bool TryStrToDateTimeEx(std::string_view text, platform::TDateTime& value)
         !ParseField(field(9, 2), false, day) || !ParseField(field(12, 2), false, hour) ||
         !ParseField(field(15, 2), false, minute))
         return false;
+    // Seconds and milliseconds that do not convert count as 0.
     if (IsSeparator(at(17)) && !ParseField(field(18, 2), true, second))
-        return false;
-    if (IsSeparator(at(20)) && !ParseField(field(21, 3), true, millisecond))
-        return false;
+        second = 0;
+    if (IsSeparator(at(20)) && !ParseFraction(field(21, 3), millisecond))
+        millisecond = 0;
     platform::TDateTime result = 0;
     if (!platform::TryEncodeDateTime(year, month, day, hour, minute, second, millisecond, result))
         return false;

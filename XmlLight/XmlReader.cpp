@@ -74,6 +74,8 @@ void TLhXMLNode::ReadNode(TTextStream& stream, bool utf8, bool plain, unsigned d
         }
 
         if ((flags & tfOpen) && !(flags & tfSlash)) {
+            if (token.empty() && flags == (tfOpen | tfEnd))
+                break;  // a lone '<' at the end of the file
             if (depth >= kXmlMaxDepth)
                 throw XLhException(xkTooDeep,
                                    fmt::format("Xml. Nodes nested too deep. Line={} Char={}",

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "XmlLight/FastStrings.h"
 #include "XmlLight/LhXMLNode.h"
 #include "XmlLight/XmlScanner.h"
@@ -84,6 +86,8 @@ void XmlEscapeAppend(std::string& out, std::string_view text, bool utf8)
             const int byte = platform::UnicodeToCp1250(c);
             if (IsPolishCp1250(byte) || (byte >= 0x80 && static_cast<char32_t>(byte) != c))
                 out.append(text.data() + before, pos - before);
+            else if (byte < 0 && c > 0xFF)
+                out += fmt::format("&#x{:X};", static_cast<std::uint32_t>(c));
             else
                 AppendRef(out, static_cast<unsigned char>(byte < 0 ? '?' : byte));
         }
@@ -395,6 +399,43 @@ void SplitString(std::string_view text, std::vector<std::string>& list, char del
 }
 
 // ---- writing --------------------------------------------------------------------------------
+
+namespace {
+
+// A read drops control characters at both ends of a value, but not from a CDATA section,
+// which holds any text without a '"'.
+bool NeedsCData(std::string_view value)
+{
+    return !value.empty() &&
+           (static_cast<unsigned char>(value.front()) < 32 ||
+            static_cast<unsigned char>(value.back()) < 32) &&
+           value.find('"') == std::string_view::npos;
+}
+
+} // namespace
+
+void XmlAppendValue(std::string& out, std::string_view value, bool utf8)
+{
+    std::string text;
+    if (!IsValidUtf8(value)) {
+        text = platform::Cp1250ToUtf8(value);
+        value = text;
+    }
+    if (NeedsCData(value)) {
+        out += kCData;
+        if (utf8)
+            out += value;
+        else
+            out += platform::Utf8ToCp1250(value);
+        out += "]]>";
+    } else if (utf8) {
+        XmlEscapeAppend(out, value, true);
+    } else {
+        std::string escaped;
+        XmlEscapeAppend(escaped, value, false);
+        out += platform::Utf8ToCp1250(escaped);
+    }
+}
 
 void WriteXmlDocument(TLhXMLNode& node, std::string& out, bool declaration, std::uint32_t mask,
                       bool utf8)

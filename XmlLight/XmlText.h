@@ -53,8 +53,9 @@ void ScanToken(TTextStream& stream, std::string_view& token, std::uint8_t& flags
 
 // Escapes a value for writing. UTF-8 mode: NUL, '"', '&', '<', TAB, LF and CR become "&#xHH;".
 // 8-bit mode: every character but the plain ASCII set and the 18 Polish letters becomes
-// "&#xHH;" with its code-page 1250 byte (a character without one as '?'), except where that
-// byte is not the character's own number: such a character stays as it is.
+// "&#xHH;" with its code-page 1250 byte, except where that byte is not the character's own
+// number: such a character stays as it is. A character without a byte is written with its
+// Unicode number above 0xFF, as '?' below.
 std::string XmlEscape(std::string_view text, bool utf8);
 void XmlEscapeAppend(std::string& out, std::string_view text, bool utf8);
 
@@ -75,6 +76,11 @@ std::string XmlFloatToStr(double value);
 
 // Pieces between delimiters, CR and LF; empty pieces dropped; quoted text kept whole.
 void SplitString(std::string_view text, std::vector<std::string>& list, char delimiter);
+
+// A value as the writer puts it between quotes, in the file's encoding: escaped; in a CDATA
+// section when it starts or ends with a control character, which a read would drop. A value
+// that is not valid UTF-8 is taken as code page 1250, as the reader takes such a value.
+void XmlAppendValue(std::string& out, std::string_view value, bool utf8);
 
 // Byte-order mark (UTF-8 mode), declaration and the node's tree.
 void WriteXmlDocument(TLhXMLNode& node, std::string& out, bool declaration, std::uint32_t mask,

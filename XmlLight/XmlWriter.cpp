@@ -2,7 +2,6 @@
 
 #include "XmlLight/LhXMLNode.h"
 #include "XmlLight/XmlText.h"
-#include "platform/Cp1250.h"
 
 void TLhXMLNode::WriteToStream(std::string& out, bool utf8, std::uint32_t mask)
 {
@@ -14,7 +13,6 @@ void TLhXMLNode::WriteToStream(std::string& out, bool utf8, std::uint32_t mask)
     out += '<';
     out += tag_;
     DoStoreAttributes();
-    std::string escaped;
     for (const auto& item : attributes_) {
         if (item.Flags & mask)
             continue;
@@ -23,13 +21,7 @@ void TLhXMLNode::WriteToStream(std::string& out, bool utf8, std::uint32_t mask)
         out += ' ';
         out += item.Name;
         out += "=\"";
-        if (utf8) {
-            XmlEscapeAppend(out, item.Value, true);
-        } else {
-            escaped.clear();
-            XmlEscapeAppend(escaped, item.Value, false);
-            out += platform::Utf8ToCp1250(escaped);
-        }
+        XmlAppendValue(out, item.Value, utf8);
         out += '"';
     }
     if (!children_.empty()) {

@@ -43,11 +43,15 @@ TEST(DateTimeText, Parsing)
         {"2016-11-16 08:55", true, EncodeDate(2016, 11, 16) + EncodeTime(8, 55, 0, 0)},
         {"2016/11/16 08:55:55", true, EncodeDate(2016, 11, 16) + EncodeTime(8, 55, 55, 0)},
         {"2016.11.16 08:55:5", true, EncodeDate(2016, 11, 16) + EncodeTime(8, 55, 5, 0)},
+        {"2016.11.16 08:55:55.12", true, EncodeDate(2016, 11, 16) + EncodeTime(8, 55, 55, 120)},
+        {"2016.11.16 08:55:55.5", true, EncodeDate(2016, 11, 16) + EncodeTime(8, 55, 55, 500)},
         {"2016.11.16T08:55", false, 0},
         {"2016.02.30 08:55", false, 0},
         {"2016.11.16 24:00", false, 0},
-        {"2016.11.16 08:55:5x", false, 0},
-        {"2016.11.16 08:55:55.12ą", false, 0},
+        // Seconds and milliseconds that do not convert count as 0.
+        {"2016.11.16 08:55:5x", true, EncodeDate(2016, 11, 16) + EncodeTime(8, 55, 0, 0)},
+        {"2016.11.16 08:55:xx.250", true, EncodeDate(2016, 11, 16) + EncodeTime(8, 55, 0, 250)},
+        {"2016.11.16 08:55:55.12ą", true, EncodeDate(2016, 11, 16) + EncodeTime(8, 55, 55, 0)},
         {"", false, 0},
     };
     for (const auto& c : cases) {

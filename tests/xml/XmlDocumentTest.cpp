@@ -169,6 +169,8 @@ TEST(XmlDocument, AwkwardValuesSurviveAWriteAndRead)
         "  spaced  ",
         "€ ö 日本 🙂",
         "a=b/c?d>e",
+        "\tcontrol characters at the ends\x01",
+        "\x1F",
     };
     for (const bool utf8 : {true, false}) {
         auto root = TLhXMLNode::Create(nullptr, "R");
@@ -179,12 +181,21 @@ TEST(XmlDocument, AwkwardValuesSurviveAWriteAndRead)
         TLhXmlDocument doc;
         ReadDocument(doc, bytes);
         ASSERT_EQ(doc.MainNode()->ChildCount(), values.size());
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            std::string expected = values[i];
-            if (!utf8 && (expected.find("日") != std::string::npos))
-                expected = "€ ö ?? ?";
-            EXPECT_EQ(doc.MainNode()->GetChild(i)->GetAttribute("v"), expected) << utf8;
-        }
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(doc.MainNode()->GetChild(i)->GetAttribute("v"), values[i]) << utf8;
+    }
+}
+
+TEST(XmlDocument, AValueThatIsNotUtf8IsWrittenAsCodePage1250)
+{
+    for (const bool utf8 : {true, false}) {
+        auto root = TLhXMLNode::Create(nullptr, "R");
+        root->SetAttribute("v", "Mi\xB3osz");
+        std::string bytes;
+        WriteXmlDocument(*root, bytes, false, 0, utf8);
+        TLhXmlDocument doc;
+        ReadDocument(doc, bytes);
+        EXPECT_EQ(doc.MainNode()->GetAttribute("v"), "Miłosz") << utf8;
     }
 }
 

@@ -128,18 +128,27 @@ TEST(XmlNode, StructureAndLookups)
     EXPECT_EQ(Dump(*root), "R[]");
 }
 
-TEST(XmlNode, CompareReportsEveryDifference)
+TEST(XmlNode, CompareStopsDescendingAfterTheFirstDifference)
 {
     auto fresh = Tree("<R k=\"1\"><A NAME=\"a\" v=\"2\"/><B NAME=\"b\" v=\"1\"/>"
                       "<C NAME=\"n\"/><D/></R>");
-    auto old = Tree("<R k=\"1\" z=\"0\"><A NAME=\"a\" v=\"1\"/><B NAME=\"b\" v=\"9\"/><E/></R>");
+    auto old = Tree("<R k=\"1\"><A NAME=\"a\" v=\"1\"/><B NAME=\"b\" v=\"9\"/><E/></R>");
     std::vector<std::string> report;
     fresh->SetMessageHandler([&](const std::string& text) { report.push_back(text); });
     EXPECT_FALSE(fresh->CompareTo(*old));
+    // B differs too, but is not looked into; missing keys are still listed.
+    EXPECT_EQ(report, (std::vector<std::string>{
+                          "Xml.Differences in attribute value:R\\A\\v: [old=1] [new=2]\\n",
+                          "Old, there is no key:R\\N\\n",
+                          "Old, there is no key:R\\D\\n",
+                          "New, there is no key:R\\E\\n",
+                      }));
+
+    report.clear();
+    old->SetAttribute("z", "0");
+    EXPECT_FALSE(fresh->CompareTo(*old));
     EXPECT_EQ(report, (std::vector<std::string>{
                           "New, there is no attribute:R\\z\\n",
-                          "Xml.Differences in attribute value:R\\A\\v: [old=1] [new=2]\\n",
-                          "Xml.Differences in attribute value:R\\B\\v: [old=9] [new=1]\\n",
                           "Old, there is no key:R\\N\\n",
                           "Old, there is no key:R\\D\\n",
                           "New, there is no key:R\\E\\n",

@@ -72,14 +72,10 @@ TEST(XmlPeer, WrittenValuesReadTheSameInAnIndependentParser)
 
         ExpectWellFormed(file);
         EXPECT_EQ(PeerValue(file, "/ROOT/@NAME"), "Główny");
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            std::string expected = values[i];
-            if (!utf8 && expected.find("日") != std::string::npos)
-                expected = "€ ö ?? ?";
+        for (std::size_t i = 0; i < values.size(); ++i)
             EXPECT_EQ(PeerValue(file, "/ROOT/GROUP[" + std::to_string(i + 1) + "]/ITEM/@v"),
-                      expected)
+                      values[i])
                 << utf8;
-        }
     }
 }
 

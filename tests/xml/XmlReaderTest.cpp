@@ -31,6 +31,10 @@ TEST(XmlReader, Table)
         {"<A v=\"\"/>", "A[v=]"},
         {"", "<none>"},
         {"  \r\n", "<none>"},
+        // A lone '<' at the end is ignored.
+        {"<A/>\r\n<", "A[]"},
+        {"<A><B/><", "A[](B[])"},
+        {"<", "<none>"},
         // Without a byte-order mark the file is code page 1250, whatever it declares.
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><A v=\"\xA3\xF3\x64\x9F &#xA3;\"/>",
          "A[v=Łódź Ł]"},

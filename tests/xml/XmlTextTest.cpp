@@ -40,7 +40,7 @@ TEST(XmlWriter, EightBitModeDeclaresAndWritesCodePage1250)
     std::string out;
     WriteXmlDocument(*node, out, true, 0, false);
     EXPECT_EQ(out, "<?xml version=\"1.0\" encoding=\"windows-1250\" standalone=\"yes\"?>\r\n"
-                   "<P v=\"Za\xBF\xF3\xB3\xE6 &#xF6; \x80 &#x27;x&#x27; &#x3F; 1,5\"/>\r\n");
+                   "<P v=\"Za\xBF\xF3\xB3\xE6 &#xF6; \x80 &#x27;x&#x27; &#x65E5; 1,5\"/>\r\n");
 }
 
 TEST(XmlWriter, SkipFlagsMaskNodesAndAttributes)
@@ -78,7 +78,7 @@ TEST(XmlEscape, Table)
         {"Łódź 'x' > \r\n", true, "Łódź 'x' > &#x0D;&#x0A;"},
         {"Łódź 1,5 [a]\\_:;=!-./", false, "Łódź 1,5 [a]\\_:;=!-./"},
         {"a'b(c)", false, "a&#x27;b&#x28;c&#x29;"},
-        {"ö€ˇ日", false, "&#xF6;€ˇ&#x3F;"},
+        {"ö€ˇ日À", false, "&#xF6;€ˇ&#x65E5;&#x3F;"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(XmlEscape(c.text, c.utf8), c.expected) << c.text;
