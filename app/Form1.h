@@ -141,6 +141,12 @@ public:
     // State tab "Bieżące" (Form1StateTab.cpp): the 160 read-only state boxes.
     void CreateStateCheckBoxes();
 
+    // Writing the settings (Form1WriteSettings.cpp): "Zapis nastaw do KVO", the button
+    // "Zapisz parametry portu do KVO" and the list of changes in frmDiff.
+    void miWriteCfgToPLCClick();
+    void btnUstawPort2Click();
+    bool ShowChanges(const std::vector<TDiffObj>& rows) override;
+
     // Test tab (Form1TestTab.cpp).
     void SetTestMode(std::uint8_t mode);
     void UpdateTestTab();
@@ -173,6 +179,7 @@ private:
     // Each menu family connects its items in its own file.
     void ConnectSettingsFileMenu();
     void ConnectLinkMenu();
+    void ConnectWriteMenu();  // writing the settings
     void BuildStatusBar();
     void BuildTabs();
     QWidget* BuildKvoTab();

@@ -68,6 +68,7 @@ void TForm1::BuildMenus()
 
     ConnectSettingsFileMenu();
     ConnectLinkMenu();
+    ConnectWriteMenu();  // writing the settings
 }
 
 void TForm1::BuildStatusBar()

@@ -147,6 +147,7 @@ QWidget* TForm1::BuildPortyTab()
     layout->addWidget(save, 0, Qt::AlignLeft);
     auto* write = Make<QPushButton>(ctl::btnUstawPort2, page);
     write->setText("Zapisz parametry portu do KVO");
+    connect(write, &QPushButton::clicked, this, [this] { btnUstawPort2Click(); });
     layout->addWidget(write, 0, Qt::AlignLeft);
     auto* note = Make<QPlainTextEdit>(ctl::verDescMemo, page);
     note->setReadOnly(true);

@@ -6,6 +6,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/QtText.h"
+
 TfrmDiff::TfrmDiff(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmDiff");
@@ -33,4 +35,29 @@ TfrmDiff::TfrmDiff(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmDiff::Clear()
+{
+    lvDiffList_->setUpdatesEnabled(false);
+    lvDiffList_->clear();
+    lvDiffList_->setUpdatesEnabled(true);
+    rows_.clear();
+}
+
+void TfrmDiff::AddDiff(const std::string& name, const std::string& deviceValue,
+                       const std::string& newValue)
+{
+    rows_.push_back({name, deviceValue, newValue});
+    new QTreeWidgetItem(lvDiffList_, {Q(name), Q(deviceValue), Q(newValue)});
+}
+
+void TfrmDiff::EndList()
+{
+    if (rows_.empty()) {
+        new QTreeWidgetItem(lvDiffList_, {"Brak zmian", QString(), QString()});
+        btnCancel_->setFocus();
+    } else {
+        btnOK_->setFocus();
+    }
 }

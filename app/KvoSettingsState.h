@@ -31,5 +31,9 @@ struct TKvoSettingsState {
     std::function<void()> OnChange;  // fired when Modified changes
     std::int32_t LineIdx = 0;        // the line cursor over Lines
     TSettingsImage SettingsImage{};  // the settings as read, shown, saved and written
+    // Writing the settings: the controller's registers 801-920 as read just before a write, and
+    // whether every register of the file's sections is written, not only the changed ones.
+    TSettingsImage DeviceImage{};
+    bool WriteAll = false;
     std::array<bool, feature::Count> Features{};
 };

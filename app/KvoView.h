@@ -6,6 +6,14 @@
 
 class IDialogService;
 
+// Writing the settings: one row of the list of changes.
+struct TDiffObj {
+    std::string Name;         // the setting, as the window names it
+    std::string DeviceValue;  // the controller's current value
+    std::string NewValue;     // the value from the PC
+    bool operator==(const TDiffObj&) const = default;
+};
+
 // What the device model needs of the main window: its controls, reached by the names of
 // app/ControlNames.h (a tab page's visibility is its visibility in the page control; a name the
 // window does not have reads as empty and ignores writes), notices of what changed, and the
@@ -51,4 +59,8 @@ public:
                                     const std::string& current, std::string& chosen) = 0;
 
     virtual IDialogService& Dialogs() = 0;
+
+    // Writing the settings: shows the list of changes (the row "Brak zmian" when it is empty)
+    // and keeps it until the next list; True when the user chose "Zapisz".
+    virtual bool ShowChanges(const std::vector<TDiffObj>& rows) = 0;
 };

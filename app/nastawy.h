@@ -14,6 +14,7 @@
 #include "app/KvoSettingsState.h"
 
 class IKvoView;
+struct TDiffObj;  // writing the settings
 namespace platform { class Stream; }
 
 // The device version that the sections of a settings file give.
@@ -110,6 +111,13 @@ public:
     bool PermissionsFromCheckBoxes(std::string& err);
     bool GetPort2Settings(std::string& err);
 
+    // Writing the settings to the controller (KvoWriteToDevice.cpp): the road, the list of
+    // changes it shows, and the port 2 write that the button "Zapisz parametry portu do KVO"
+    // shares with it.
+    bool WriteSettingsToDevice(std::string& err);
+    bool ListChangesBeforeWrite(std::vector<TDiffObj>& rows, std::string& err);
+    bool WritePort2Settings(std::string& err, bool writeAll);
+
 protected:
     virtual void VersionChanged(std::uint8_t oldVersion, std::uint8_t newVersion);
     // The temporary file of a save, created or emptied; null with the reason in err.
@@ -120,6 +128,12 @@ private:
     bool FindExactHeader(const std::string& header);
     void SetupControlButton(std::int32_t code, const std::string& line);
     void ShowPort2SaveOption();
+    // Writing the settings: the rows of the list of changes by section, and the changed words
+    // of a section written in order.
+    void CompareTimes(std::vector<TDiffObj>& rows) const;
+    void ComparePermissionBits(std::vector<TDiffObj>& rows) const;
+    bool ComparePort2Settings(std::vector<TDiffObj>& rows, std::string& err);
+    bool WriteChangedRegisters(int first, int last);
 
     IKvoView& View;
     std::unique_ptr<TKvoLink> link_;

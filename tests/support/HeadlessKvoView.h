@@ -64,6 +64,17 @@ public:
         return !chooseFile.empty();
     }
 
+    // Writing the settings: the list of changes last shown, and the answer "Zapisz" or not.
+    bool ShowChanges(const std::vector<TDiffObj>& rows) override
+    {
+        changes = rows;
+        ++changesShown;
+        return saveChanges;
+    }
+    std::vector<TDiffObj> changes;
+    int changesShown = 0;
+    bool saveChanges = true;
+
     Control& operator[](const std::string& name) { return At(name); }
 
     // The controls touched so far, and those a case adds; the window's own names come in on

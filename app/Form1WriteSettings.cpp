@@ -1,0 +1,46 @@
+// Writing the settings to the controller: the menu item "Zapis nastaw do KVO", the button
+// "Zapisz parametry portu do KVO" (connected with the tab "Porty KVO") and the list of changes.
+#include <QAction>
+
+#include "app/ControlNames.h"
+#include "app/Form1.h"
+#include "app/FrmDiffU.h"
+#include "app/nastawy.h"
+
+void TForm1::ConnectWriteMenu()
+{
+    connect(static_cast<QAction*>(Control(ctl::miWriteCfgToPLC)), &QAction::triggered, this,
+            [this] { miWriteCfgToPLCClick(); });
+}
+
+void TForm1::miWriteCfgToPLCClick()
+{
+    if (kvo_->GetUserLevel() != 2) {
+        dialogs_.MessageBox("Aby przesłać konfigurację do urządzenia, musisz się zalogować jako Operator",
+                            "Informacja", TMsgButtons::Ok);
+        return;
+    }
+    SetStatusText(1, "");
+    std::string err;
+    if (!kvo_->WriteSettingsToDevice(err) && !err.empty())
+        dialogs_.MessageBox(err, "Nastawy nie zostały zapisane", TMsgButtons::Ok);
+}
+
+void TForm1::btnUstawPort2Click()
+{
+    if (dialogs_.MessageBox("Czy na pewno chcesz zapisać konfigurację portu szeregowego 2 do KVO ?",
+                            "Zapisać ustawienia portu 2 do KVO ?", TMsgButtons::YesNo) != TMsgResult::Yes)
+        return;
+    std::string err;
+    if (!kvo_->GetPort2Settings(err) || !kvo_->WritePort2Settings(err, false))
+        dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
+}
+
+bool TForm1::ShowChanges(const std::vector<TDiffObj>& rows)
+{
+    frmDiff_->Clear();
+    for (const TDiffObj& row : rows)
+        frmDiff_->AddDiff(row.Name, row.DeviceValue, row.NewValue);
+    frmDiff_->EndList();
+    return dialogs_.ExecDialog(*frmDiff_) == QDialog::Accepted;
+}

@@ -1,0 +1,146 @@
+// Writing the settings through the real main window: the menu item, the port 2 button and the
+// list of changes, against the in-process simulator and over a pseudo-terminal.
+#include <QAction>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "app/FrmDiffU.h"
+#include "tests/app/RoadFixture.h"
+#include "tests/app/SettingsFixtures.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines Writes(const KvoSimulator& sim)
+{
+    Lines writes;
+    for (const SimRequest& r : sim.Log())
+        if (r.function == 6)
+            writes.push_back(std::to_string(r.reg) + " " + std::to_string(r.value));
+    return writes;
+}
+
+// The rows of the list dialog as "name|device|new".
+Lines ListRows(QDialog& dialog)
+{
+    auto* diff = qobject_cast<TfrmDiff*>(&dialog);
+    EXPECT_NE(diff, nullptr);
+    Lines rows;
+    if (!diff)
+        return rows;
+    QTreeWidget& list = diff->List();
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list.topLevelItem(i);
+        rows.push_back(item->text(0).toStdString() + "|" + item->text(1).toStdString() + "|" +
+                       item->text(2).toStdString());
+    }
+    return rows;
+}
+
+void TriggerWrite(TForm1& form)
+{
+    static_cast<QAction*>(form.Control("miWriteCfgToPLC"))->trigger();
+}
+
+// The controller holds the settings the window shows.
+void SyncController(TKvo& kvo, KvoSimulator& sim)
+{
+    std::string err;
+    ASSERT_TRUE(kvo.CollectFromForm(err)) << err;
+    for (int reg = 801; reg <= 920; ++reg)
+        if (reg <= 807 || reg >= 901)
+            sim.Set(static_cast<std::uint16_t>(reg), kvo.SettingsRegister(reg));
+    sim.Set(891, kvo.Port2Conf.BaudCode);
+    sim.Set(892, kvo.Port2Conf.ParityCode);
+    sim.Set(1285, kvo.Port2Conf.BaudCode);
+    sim.Set(1286, kvo.Port2Conf.ParityCode);
+    sim.Set(1294, kvo.Port2Conf.Address);
+    sim.ClearLog();
+}
+
+}  // namespace
+
+TEST_F(Road, WriteMenuNeedsTheOperatorAndShowsWhyNothingWasWritten)
+{
+    WriteSettings("KVO001.txt", VersionSettingsFile(1));
+    TForm1& form = Show();
+    sim.ClearLog();
+    Kvo().SetUserLevel(1);
+    dialogs.ExpectMessage("Informacja", TMsgResult::Ok,
+                          "Aby przesłać konfigurację do urządzenia, musisz się zalogować jako Operator");
+    TriggerWrite(form);
+    EXPECT_TRUE(sim.Log().empty());
+
+    // An empty list offers "Brak zmian" with "Anuluj" focused; cancelling is reported in a box.
+    Kvo().SetUserLevel(2);
+    for (int row = 2; row <= 20; ++row)
+        form.SetGridCell(1, row, "0");
+    SyncController(Kvo(), sim);
+    dialogs.ExpectDialog([](QDialog& dialog) {
+        EXPECT_EQ(ListRows(dialog), (Lines{"Brak zmian||"}));
+        EXPECT_EQ(dialog.focusWidget(), &static_cast<TfrmDiff&>(dialog).CancelButton());
+        return int(QDialog::Rejected);
+    });
+    dialogs.ExpectMessage("Nastawy nie zostały zapisane", TMsgResult::Ok, "Anulowano polecenie zapisu");
+    TriggerWrite(form);
+    EXPECT_TRUE(Writes(sim).empty());
+}
+
+TEST_F(Road, Port2ButtonWritesThePortWithoutLogin)
+{
+    WriteSettings("KVO001.txt", VersionSettingsFile(3));
+    TForm1& form = Show();
+    Kvo().SetUserLevel(0);
+    form.SetControlText("Port2_adr", "9");
+    sim.ClearLog();
+    auto* button = static_cast<QPushButton*>(form.Control("btnUstawPort2"));
+    const std::string question = "Czy na pewno chcesz zapisać konfigurację portu szeregowego 2 do KVO ?";
+    dialogs.ExpectMessage("Zapisać ustawienia portu 2 do KVO ?", TMsgResult::Yes, question);
+    button->click();
+    EXPECT_EQ(Writes(sim), (Lines{"891 4", "892 2", "1274 9"}));
+    EXPECT_EQ(sim.Get(1294), 9);
+    EXPECT_EQ(form.StatusText(1), "Zapisano nastawy portu 2");
+    EXPECT_EQ(sim.Commits(), 0);
+
+    // A write that fails ends the port's writes and is shown.
+    sim.ClearLog();
+    sim.AddFault({6, 891, SimFault::Exception});
+    dialogs.ExpectMessage("Zapisać ustawienia portu 2 do KVO ?", TMsgResult::Yes, question);
+    dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Błąd zapisu parametrów portu szeregowego 2");
+    button->click();
+    EXPECT_EQ(Writes(sim).back(), "891 4");
+    EXPECT_EQ(form.StatusText(1), " Błąd zapisu");
+}
+
+// A person changes a time and a permission, chooses "Zapis nastaw do KVO" and saves the list:
+// the controller then holds exactly the new values, with one commit.
+TEST_F(PtyRoad, WritesTheChangedSettingsToTheController)
+{
+    WriteSettings("KVO012.txt", GoldenSettingsFile());
+    sim.Set(898, 12);
+    TForm1& form = Show();
+    ASSERT_TRUE(Kvo().IsLoaded());
+    SyncController(Kvo(), sim);
+    std::vector<std::uint16_t> before;
+    for (int reg = 801; reg <= 920; ++reg)
+        before.push_back(sim.Get(static_cast<std::uint16_t>(reg)));
+
+    form.SetGridCell(1, 3, "70");
+    form.SetControlChecked("CheckBox802", true);
+    dialogs.ExpectDialog([](QDialog& dialog) {
+        EXPECT_EQ(ListRows(dialog), (Lines{"czas3|30|70", "nast_SZR2|wył|zał"}));
+        EXPECT_EQ(dialog.focusWidget(), &static_cast<TfrmDiff&>(dialog).OkButton());
+        return int(QDialog::Accepted);
+    });
+    TriggerWrite(form);
+
+    EXPECT_EQ(form.StatusText(1), "Zapisano nastawy");
+    EXPECT_EQ(sim.Commits(), 1);
+    EXPECT_EQ(Writes(sim), (Lines{"903 7", "801 3", "891 4", "892 1", "1274 12", "900 1"}));
+    for (int reg = 801; reg <= 920; ++reg) {
+        const std::uint16_t expected = reg == 903 ? 7 : reg == 801 ? 3 : reg == 900 ? 1 : before[reg - 801];
+        EXPECT_EQ(sim.Get(static_cast<std::uint16_t>(reg)), expected) << reg;
+    }
+    EXPECT_EQ(LogCount("Pomyślnie zapisano nastawy do KVO"), 1);
+}
