@@ -3,6 +3,7 @@
 #include <string>
 
 class QDialog;
+class QPrinter;
 
 // Every message box, question, file and print dialog and the beep of the program go through one
 // service: the Qt service shows real dialogs, a test service answers from a script.
@@ -19,8 +20,8 @@ public:
     // Asks for a file to open or a name to save under; FileName holds the proposal on entry.
     virtual bool OpenFileDialog(const std::string& filter, std::string& fileName) = 0;
     virtual bool SaveFileDialog(const std::string& filter, std::string& fileName) = 0;
-    // The print dialog: chooses the printer; Copies returns the number of copies asked for.
-    virtual bool PrintDialog(int& copies) = 0;
+    // The print dialog: sets up Printer (the printer, its copy count); False when cancelled.
+    virtual bool PrintDialog(QPrinter& printer) = 0;
     virtual bool InputQuery(const std::string& caption, const std::string& prompt,
                             std::string& value) = 0;
     // Shows one of the program's own dialogs modally; returns its QDialog result code.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPrinter>
+
 #include <deque>
 #include <functional>
 #include <string>
@@ -35,6 +37,12 @@ public:
         script_.push_back({"save", {}, {}, TMsgResult::Ok, std::move(fileName), confirm, {}});
         return *this;
     }
+    // The next print dialog prints Copies to the PDF file PdfName.
+    ScriptedDialogs& ExpectPrint(std::string pdfName, int copies = 1, bool confirm = true)
+    {
+        script_.push_back({"print", {}, {}, TMsgResult::Ok, std::move(pdfName), confirm, {}, copies});
+        return *this;
+    }
     // The next modal dialog of the program's own is handled by Act, which returns its result.
     ScriptedDialogs& ExpectDialog(std::function<int(QDialog&)> act)
     {
@@ -65,11 +73,20 @@ public:
     {
         return FileStep("save", fileName);
     }
-    bool PrintDialog(int&) override
+    bool PrintDialog(QPrinter& printer) override
     {
         prompts_.push_back({"print", {}, {}});
-        ADD_FAILURE() << "unexpected print dialog";
-        return false;
+        Step* step = Next("print", "print dialog");
+        if (!step)
+            return false;
+        const bool confirm = step->confirm;
+        if (confirm) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(step->fileName));
+            printer.setCopyCount(step->copies);
+        }
+        script_.pop_front();
+        return confirm;
     }
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string&) override
     {
@@ -102,6 +119,7 @@ private:
         std::string fileName;
         bool confirm;
         std::function<int(QDialog&)> act;
+        int copies = 1;
     };
 
     Step* Next(const std::string& kind, const std::string& what)

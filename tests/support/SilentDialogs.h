@@ -14,7 +14,7 @@ public:
     }
     bool OpenFileDialog(const std::string&, std::string&) override { return false; }
     bool SaveFileDialog(const std::string&, std::string&) override { return false; }
-    bool PrintDialog(int&) override { return false; }
+    bool PrintDialog(QPrinter&) override { return false; }
     bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
     int ExecDialog(QDialog&) override { return 0; }
     void Beep() override {}
