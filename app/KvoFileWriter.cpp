@@ -9,6 +9,7 @@
 #include "app/nastawy.h"
 #include "platform/Cp1250.h"
 #include "platform/Stream.h"
+#include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 
 using platform::PadLeft;
@@ -24,16 +25,6 @@ const std::string kRuleEvents = "0" + std::string(8, ' ') + std::string(52, '-')
 bool PutLine(platform::Stream& out, const std::string& line)
 {
     return out.Write(platform::Utf8ToCp1250(line) + "\r\n");
-}
-
-// The file name with its extension replaced by ".~txt" (appended when it has none).
-std::string TempFileName(const std::string& fileName)
-{
-    const std::size_t slash = fileName.find_last_of('/');
-    const std::size_t dot = fileName.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        return fileName.substr(0, dot) + ".~txt";
-    return fileName + ".~txt";
 }
 
 // The system's reason without the path that the stream puts before it.
@@ -63,8 +54,10 @@ bool FinishFile(platform::Stream& out, std::string& err)
 
 std::unique_ptr<platform::Stream> TKvo::CreateSaveFile(const std::string& path, std::string& err)
 {
+    // Whatever stands at the temporary name, a link planted there included, is replaced by a
+    // new file of our own.
     auto file = std::make_unique<platform::FileStream>();
-    if (!file->Open(path, platform::FileMode::Create, &err))
+    if (!file->Open(path, platform::FileMode::Recreate, &err))
         return nullptr;
     return file;
 }
@@ -74,7 +67,7 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err)
     err.clear();
     View.SetSaveDialogFileName(fileName);
     FileName = fileName;
-    const std::string tempName = TempFileName(fileName);
+    const std::string tempName = platform::ChangeFileExt(fileName, ".~txt");
     auto addError = [&err](const std::string& text) {
         err = err.empty() ? text : err + "\r\n" + text;
     };
@@ -104,6 +97,9 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err)
             // A line ending in ':' would read back as a section header.
             if (!line.empty() && line.back() == ':')
                 line.back() = ';';
+            // A line of dashes alone would end the comment when read back.
+            else if (!line.empty() && line.find_first_not_of('-') == std::string::npos)
+                line.insert(0, " ");
             ok = PutLine(*out, line);
         }
         ok = ok && PutLine(*out, kRule121);

@@ -246,7 +246,7 @@ TEST_F(KvoFileWriter, LayoutFollowsTheFieldRules)
              k.SerialNumber = 5;
              v["memoComment"].text = "a:b\nkoniec:\n-----\n:";
          },
-         {"KVO 005", "", rule52, "Komentarz:", "a:b", "koniec;", "-----", ";", std::string(121, '-')},
+         {"KVO 005", "", rule52, "Komentarz:", "a:b", "koniec;", " -----", ";", std::string(121, '-')},
          {"Nastawy:", "Zezwolenia:", "Zdarzenia:", "Porty:"}},
         {"serial number 0",
          [](TKvo& k, FakeKvoView&) { k.SerialNumber = 0; }, {"KVO 000"}, {}},
@@ -382,4 +382,34 @@ TEST_F(KvoFileWriter, FailedSaveLeavesTheTargetAsItWas)
         }
         fs::remove_all(dir / "KVO042.~txt");
     }
+}
+
+// What stands at the file's names: a link at the temporary name is replaced, not followed; a
+// linked settings file is written through its link; a read-only one is refused.
+TEST_F(KvoFileWriter, LinksAndReadOnlyFilesAtTheSaveNames)
+{
+    const fs::path path = dir / "KVO042.txt";
+    fs::copy_file(kGolden, path);
+    Load(path);
+
+    const fs::path victim = dir / "victim";
+    std::ofstream(victim) << "keep";
+    fs::create_symlink(victim, dir / "KVO042.~txt");
+    ASSERT_TRUE(Save(path)) << err;
+    EXPECT_EQ(ReadBytes(victim), "keep");
+    EXPECT_FALSE(fs::is_symlink(dir / "KVO042.~txt"));
+
+    const fs::path real = dir / "real.txt";
+    const fs::path link = dir / "KVO043.txt";
+    std::ofstream(real) << "old";
+    fs::create_symlink(real, link);
+    ASSERT_TRUE(Save(link)) << err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), ReadBytes(kGolden));
+
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = ReadBytes(path);
+    EXPECT_FALSE(Save(path));
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(view.dialogs.beeps, 1);
 }
