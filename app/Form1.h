@@ -17,6 +17,7 @@
 #include "platform/IniFile.h"
 
 class QLabel;
+class QPrinter;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
@@ -130,6 +131,16 @@ public:
     // Settings-file commands (Form1FileCommands.cpp).
     void OpenSettingsFile();
     void miNastawyOpenClick();  // "Otwórz plik" of the "Nastawy" menu
+    // Settings-file commands, comment and printouts (Form1FileCommands.cpp).
+    void miNastawySaveClick();
+    void miNastawySaveAsClick();
+    bool SaveSettingsFile();
+    bool SaveSettingsFileAs();
+    void miCommentEditClick();
+    void miCommentCancelEditClick();
+    void miCommentPostClick();
+    void miNastawyPrintClick();
+    void Drukuj1Click();
 
     // Events tab (Form1EventsTab.cpp).
     void pnlZdarzeniaResize();
@@ -150,6 +161,13 @@ public:
     // Test tab (Form1TestTab.cpp).
     void SetTestMode(std::uint8_t mode);
     void UpdateTestTab();
+    // Test tab: the test buttons, the test timer and the LED count-down (Form1TestTab.cpp).
+    bool WriteTestRegister(std::uint16_t value);
+    void btnTEST1Click();
+    void btnTEST2Click();
+    void btnTestStopClick();
+    void TestTimerTimer();
+    void SwitchOff_LEDS();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -178,6 +196,11 @@ private:
     void BuildMenus();
     // Each menu family connects its items in its own file.
     void ConnectSettingsFileMenu();
+    // Test tab and file commands: their connections and the helpers of their handlers.
+    void ConnectTestTab();
+    bool ConfirmTest(const char* button);
+    void StartTest(std::uint8_t mode, const char* button);
+    bool PrintRichEdit(QPrinter& printer, const std::vector<std::string>& lines, std::string& err);
     void ConnectLinkMenu();
     void ConnectWriteMenu();  // writing the settings
     void BuildStatusBar();
@@ -218,6 +241,7 @@ private:
     bool debug_ = false;
     bool portSettingsModified_ = false;
     TTestModeState test_;
+    std::vector<std::string> commentAtEdit_;  // the comment as it was when its edit began
     bool shownOnce_ = false;
     bool startedUp_ = false;
 };

@@ -1,4 +1,4 @@
-// The tab "TEST": the controller's two test modes and their stop.
+// The tab "TEST": the controller's two test modes and their stop, and the traffic LEDs.
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
@@ -75,6 +75,9 @@ void TForm1::UpdateTestTab()
     const bool shown = kvo_->SectionsInFile[secTest] || debug_;
     const bool wasActive = pageControl_->currentWidget() == Control(ctl::tsTEST);
     ShowTab(ctl::tsTEST, shown);
+    // A load that hides the tab stops a running test.
+    if (!shown && (test_.mode == 1 || test_.mode == 2))
+        SetTestMode(3);
     if (shown) {
         SetControlChecked(ctl::btnTEST1, test_.mode == 1);
         SetControlChecked(ctl::btnTEST2, test_.mode == 2);
@@ -82,4 +85,110 @@ void TForm1::UpdateTestTab()
     } else if (wasActive) {
         ActivateTab(ctl::tsKVO);
     }
+}
+
+void TForm1::ConnectTestTab()
+{
+    for (auto [name, handler] : {std::pair{ctl::btnTEST1, &TForm1::btnTEST1Click},
+                                 {ctl::btnTEST2, &TForm1::btnTEST2Click},
+                                 {ctl::btnTestStop, &TForm1::btnTestStopClick}})
+        connect(static_cast<QToolButton*>(Control(name)), &QToolButton::clicked, this,
+                [this, handler] { (this->*handler)(); });
+    connect(testTimer_, &QTimer::timeout, this, [this] { TestTimerTimer(); });
+    connect(countDownTimer_, &QTimer::timeout, this, [this] { SwitchOff_LEDS(); });
+    countDownTimer_->start();
+}
+
+bool TForm1::WriteTestRegister(std::uint16_t value)
+{
+    return kvo_->Link().Write(1272, value);
+}
+
+bool TForm1::ConfirmTest(const char* button)
+{
+    return dialogs_.MessageBox("Czy na pewno rozpocząć " + ControlText(button) + " ?", "Włączanie testu",
+                               TMsgButtons::YesNo) == TMsgResult::Yes;
+}
+
+void TForm1::StartTest(std::uint8_t mode, const char* button)
+{
+    // A click while a question is up does not ask again; only the asking click lets go.
+    if (test_.mode != mode && !test_.buttonGuard) {
+        test_.buttonGuard = true;
+        if (ConfirmTest(button))
+            SetTestMode(mode);
+        test_.buttonGuard = false;
+    }
+    UpdateTestTab();
+}
+
+void TForm1::btnTEST1Click()
+{
+    StartTest(1, ctl::btnTEST1);
+}
+
+void TForm1::btnTEST2Click()
+{
+    StartTest(2, ctl::btnTEST2);
+}
+
+void TForm1::btnTestStopClick()
+{
+    SetTestMode(3);
+}
+
+void TForm1::TestTimerTimer()
+{
+    if (test_.timerGuard)
+        return;
+    test_.timerGuard = true;
+    if (test_.mode == 1 || test_.mode == 2) {
+        const bool outputs = test_.mode == 1;
+        if (WriteTestRegister(outputs ? 0x8000 : 0x4000))
+            test_.missCounter = 2;
+        else
+            --test_.missCounter;
+        if (test_.missCounter < 1) {
+            Log(ControlText(outputs ? ctl::btnTEST1 : ctl::btnTEST2) +
+                ", utrata komunikacji. Koniec testu.");
+            SetTestMode(0);
+        }
+    } else if (test_.mode == 3) {
+        const bool stopped = WriteTestRegister(0x2000);
+        const bool close = test_.closeAfterTest;
+        Log(ControlText(ctl::btnTestStop));
+        if (!stopped)
+            Log(ControlText(ctl::btnTestStop) + ", błąd zapisu polecenia.");
+        SetTestMode(0);
+        if (close) {
+            test_.timerGuard = false;
+            this->close();
+            return;
+        }
+    }
+    test_.timerGuard = false;
+}
+
+namespace {
+
+// Counts the LED's Tag down by the timer's Tag and switches the LED off once it is spent.
+void DecLedCountdown(TUxLED& led, const QObject& timer)
+{
+    if (!led.Status())
+        return;
+    int tag = led.property("Tag").toInt();
+    if (tag > 0) {
+        tag -= timer.property("Tag").toInt();
+        led.setProperty("Tag", tag);
+    }
+    if (tag < 1)
+        led.SetStatus(false);
+}
+
+}  // namespace
+
+void TForm1::SwitchOff_LEDS()
+{
+    for (const char* led : {ctl::rec_Led, ctl::send_Led})
+        DecLedCountdown(*static_cast<TUxLED*>(Control(led)), *countDownTimer_);
 }

@@ -17,7 +17,7 @@ public:
 
     void Clear();
     void AddFile(const std::string& name);
-    // Selects the first row whose name equals Name ignoring case.
+    // Selects the row named Name: the first of that exact name, else the first equal ignoring case.
     void SelectFile(const std::string& name);
     // Shows the dialog; True when it was closed with OK and a name was chosen.
     bool Execute();

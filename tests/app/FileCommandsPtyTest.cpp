@@ -1,0 +1,59 @@
+// A person's road through the real main window over a pseudo-terminal: edit the comment, save the
+// settings file, save it under another number, print the settings.
+#include <QAction>
+#include <QTextEdit>
+
+#include "platform/Cp1250.h"
+#include "platform/Stream.h"
+#include "tests/app/RoadFixture.h"
+#include "tests/app/SettingsFixtures.h"
+
+namespace {
+
+std::string Bytes(const std::filesystem::path& path)
+{
+    std::string bytes;
+    platform::ReadWholeFile(path.string(), bytes);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(PtyRoad, EditsTheCommentSavesUnderAnotherNumberAndPrints)
+{
+    WriteSettings("KVO001.txt", GoldenSettingsFile());
+    TForm1& form = Show();
+    ASSERT_TRUE(Kvo().Connected);
+    auto trigger = [&form](const char* action) {
+        static_cast<QAction*>(form.Control(action))->trigger();
+    };
+    const auto file = root / "program" / "KVO001.txt";
+
+    trigger("miNastawySave");
+    const std::string saved = Bytes(file);
+    const std::string oldComment =
+        platform::Utf8ToCp1250("Komentarz:\r\nStacja Łęczyca, pole 3;\r\n\r\ndruga linia\r\n");
+    ASSERT_NE(saved.find("KVO 001\r\n\r\n" + std::string(52, '-') + "\r\n" + oldComment), std::string::npos);
+
+    trigger("miCommentEdit");
+    form.SetControlText("memoComment", "Rozdzielnia Łódź\n-----\npole 2");
+    trigger("miCommentPost");
+    EXPECT_FALSE(Kvo().CommentEditing);
+    std::string expected = saved;
+    expected.replace(saved.find(oldComment), oldComment.size(),
+                     platform::Utf8ToCp1250("Komentarz:\r\nRozdzielnia Łódź\r\n -----\r\npole 2\r\n"));
+    EXPECT_EQ(Bytes(file), expected);
+
+    dialogs.ExpectSave((root / "program" / "KVO015.txt").string());
+    trigger("miNastawySaveAs");
+    EXPECT_EQ(Bytes(root / "program" / "KVO015.txt"), expected);
+    EXPECT_EQ(form.windowTitle().toStdString(), "KVO [" + (root / "program" / "KVO015.txt").string() + "]");
+
+    dialogs.ExpectPrint((root / "nastawy.pdf").string(), 2);
+    trigger("miNastawyPrint");
+    EXPECT_TRUE(std::filesystem::file_size(root / "nastawy.pdf") > 0);
+    const std::string printed =
+        static_cast<QTextEdit*>(form.Control("RichEdit1"))->toPlainText().toStdString();
+    EXPECT_EQ(printed.substr(0, 24), "   \n   KVO  nr fabr 001\n");
+    EXPECT_NE(printed.find("\n   801           Załącz SZR  1\n"), std::string::npos);
+}

@@ -1,0 +1,276 @@
+// The "Nastawy" file commands, the comment menu and the file choice dialog on the real main
+// window against the simulator.
+#include <QAction>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+#include "app/frmSelectFileU.h"
+#include "platform/Stream.h"
+#include "tests/app/RoadFixture.h"
+#include "tests/app/SettingsFixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kBadName =
+    "Błędna nazwa pliku. Trzy ostatnie znaki powinny być cyframi i tworzyć numer pliku!";
+
+std::string Bytes(const fs::path& path)
+{
+    std::string bytes;
+    platform::ReadWholeFile(path.string(), bytes);
+    return bytes;
+}
+
+void Write(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+class FileRoad : public Road {
+protected:
+    TForm1& ShowLoaded(const std::string& settings = GoldenSettingsFile())
+    {
+        WriteSettings("KVO001.txt", settings);
+        TForm1& form = Show();
+        EXPECT_EQ(Kvo().FileName, Program("KVO001.txt"));
+        return form;
+    }
+    std::string Program(const std::string& name) const { return (root / "program" / name).string(); }
+    void Trigger(const char* action) { static_cast<QAction*>(Form().Control(action))->trigger(); }
+};
+
+TEST_F(FileRoad, SaveAsNamesTheFileByTheDigitsEndingItsFirstPart)
+{
+    ShowLoaded();
+    struct Case {
+        const char* chosen;
+        const char* saved;  // empty: refused
+    };
+    const Case cases[] = {
+        {"KVO015.txt", "KVO015.txt"},     {"KVO016.dat", "KVO016.txt"},
+        {"KVO017", "KVO017.txt"},         {"s018.kopia.txt", "s018.txt"},
+        {"stacja.b019.txt", ""},          {"KVO02x.txt", ""},
+        {"KVO-21.txt", ""},               {"KVO 22.txt", ""},
+        {"23.txt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const bool refused = *c.saved == '\0';
+        const int beeps = dialogs.beeps;
+        dialogs.ExpectSave(Program(c.chosen));
+        if (refused)
+            dialogs.ExpectMessage("", TMsgResult::Ok, kBadName);
+        Form().miNastawySaveAsClick();
+        EXPECT_EQ(dialogs.beeps, beeps + (refused ? 1 : 0));
+        if (!refused) {
+            EXPECT_EQ(Kvo().FileName, Program(c.saved));
+            EXPECT_EQ(Bytes(Program(c.saved)).substr(0, 9), "KVO 001\r\n");
+        }
+    }
+    EXPECT_EQ(dialogs.Prompts().front().text, Program("KVO001"));
+    EXPECT_FALSE(fs::exists(root / "program" / "stacja.txt"));
+    EXPECT_FALSE(fs::exists(root / "program" / "KVO02x.txt"));
+    EXPECT_FALSE(fs::exists(root / "program" / "KVO016.dat"));
+    // A later "Zapisz plik" writes to the last name without asking.
+    Write(Program("s018.txt"), "");
+    Form().miNastawySaveClick();
+    EXPECT_EQ(Bytes(Program("s018.txt")).substr(0, 9), "KVO 001\r\n");
+}
+
+TEST_F(FileRoad, SaveAsOverAFileKeepsItAsTheBackup)
+{
+    ShowLoaded();
+    Write(Program("KVO015.txt"), "old");
+    Write(Program("KVO015.bak"), "older");
+    dialogs.ExpectSave(Program("KVO015.txt"));
+    EXPECT_TRUE(Form().SaveSettingsFileAs());
+    EXPECT_EQ(Bytes(Program("KVO015.bak")), "old");
+    EXPECT_EQ(Bytes(Program("KVO015.txt")).substr(0, 9), "KVO 001\r\n");
+}
+
+TEST_F(FileRoad, ABackupThatCannotBeMadeStopsTheSave)
+{
+    ShowLoaded();
+    Write(Program("KVO015.txt"), "old");
+    fs::create_directory(Program("KVO015.bak"));
+    Write(Program("KVO015.bak") + "/inside", "x");
+    dialogs.ExpectSave(Program("KVO015.txt"));
+    dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Nieudana próba utworzenia kopii zapasowej.");
+    EXPECT_FALSE(Form().SaveSettingsFileAs());
+    EXPECT_EQ(Bytes(Program("KVO015.txt")), "old");
+    EXPECT_EQ(Kvo().FileName, Program("KVO001.txt"));
+}
+
+TEST_F(FileRoad, SaveAsIntoAReadOnlyFolderWritesNothing)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into a read-only folder";
+    ShowLoaded();
+    const fs::path folder = root / "program" / "ro";
+    fs::create_directory(folder);
+    Write(folder / "KVO015.txt", "old");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    dialogs.ExpectSave((folder / "KVO015.txt").string());
+    dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Nieudana próba utworzenia kopii zapasowej.");
+    EXPECT_FALSE(Form().SaveSettingsFileAs());
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(Bytes(folder / "KVO015.txt"), "old");
+}
+
+TEST_F(FileRoad, SaveWritesTheLoadedFileAndReportsAFailure)
+{
+    ShowLoaded();
+    Form().miNastawySaveClick();
+    EXPECT_EQ(LogCount("Zapis nastaw do pliku: " + Program("KVO001.txt")), 1);
+    EXPECT_EQ(LogCount("OK"), 1);
+    const std::string saved = Bytes(Program("KVO001.txt"));
+    EXPECT_EQ(saved.substr(0, 9), "KVO 001\r\n");
+
+    fs::permissions(Program("KVO001.txt"), fs::perms::owner_read);
+    dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Błąd zapisu");
+    EXPECT_FALSE(Form().SaveSettingsFile());
+    EXPECT_EQ(LogCount("Błąd: Błąd zapisu"), 1);
+    EXPECT_EQ(Bytes(Program("KVO001.txt")), saved);
+}
+
+TEST_F(FileRoad, SaveWithoutAFileProposesTheSerialNumber)
+{
+    Make();
+    Kvo().SerialNumber = 7;
+    dialogs.ExpectSave("", false);
+    Form().miNastawySaveClick();
+    EXPECT_EQ(dialogs.Prompts().back().text, Program("KVO007"));
+}
+
+TEST_F(FileRoad, OpenKeepsATxtExtensionInAnyCase)
+{
+    TForm1& form = ShowLoaded();
+    WriteSettings("KVO012.TXT", GoldenSettingsFile());
+    WriteSettings("KVO013.txt", GoldenSettingsFile());
+    const std::pair<const char*, const char*> cases[] = {{"KVO012.TXT", "KVO012.TXT"},
+                                                         {"KVO013.dat", "KVO013.txt"}};
+    for (const auto& [chosen, opened] : cases) {
+        dialogs.ExpectOpen(Program(chosen));
+        form.miNastawyOpenClick();
+        EXPECT_EQ(Kvo().FileName, Program(opened));
+        EXPECT_TRUE(Kvo().IsLoaded());
+    }
+}
+
+TEST_F(FileRoad, CancellingACommentEditRestoresTheCommentOfItsStart)
+{
+    TForm1& form = ShowLoaded();
+    EXPECT_TRUE(form.ControlEnabled("miCommentEdit"));
+    EXPECT_FALSE(form.ControlEnabled("miCommentCancelEdit"));
+    Trigger("miCommentCancelEdit");  // not editing: nothing is asked
+
+    Trigger("miCommentEdit");
+    EXPECT_TRUE(Kvo().CommentEditing);
+    EXPECT_TRUE(form.ControlEnabled("miCommentPost"));
+    form.SetControlText("memoComment", "zmieniony");
+    std::string err;
+    Kvo().CollectFromForm(err);  // as a print or a write to the controller does
+    EXPECT_EQ(Kvo().Comment, std::vector<std::string>{"zmieniony"});
+
+    const char* question = "Czy na pewno porzucić tryb edycji i zmiany w polu KOMENTARZ ?";
+    dialogs.ExpectMessage("Potwierdź !", TMsgResult::No, question);
+    Trigger("miCommentCancelEdit");
+    EXPECT_TRUE(Kvo().CommentEditing);
+    EXPECT_EQ(form.ControlText("memoComment"), "zmieniony");
+
+    dialogs.ExpectMessage("Potwierdź !", TMsgResult::Yes, question);
+    Trigger("miCommentCancelEdit");
+    EXPECT_FALSE(Kvo().CommentEditing);
+    EXPECT_EQ(form.ControlText("memoComment"), "Stacja Łęczyca, pole 3;\n\ndruga linia");
+    EXPECT_EQ(Kvo().Comment, (std::vector<std::string>{"Stacja Łęczyca, pole 3;", "", "druga linia"}));
+}
+
+TEST_F(FileRoad, PostingACommentSavesItAndAFailedSaveKeepsTheEdit)
+{
+    TForm1& form = ShowLoaded();
+    Trigger("miCommentEdit");
+    form.SetControlText("memoComment", "pierwsza\n-----\ntrzecia:");
+    fs::permissions(Program("KVO001.txt"), fs::perms::owner_read);
+    dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Błąd zapisu");
+    Trigger("miCommentPost");
+    EXPECT_TRUE(Kvo().CommentEditing);
+
+    fs::permissions(Program("KVO001.txt"), fs::perms::owner_read | fs::perms::owner_write);
+    Trigger("miCommentPost");
+    EXPECT_FALSE(Kvo().CommentEditing);
+    EXPECT_FALSE(form.ControlEnabled("miCommentPost"));
+
+    // Read back, the dashes stay a comment line and the line after them is kept.
+    dialogs.ExpectOpen(Program("KVO001.txt"));
+    form.miNastawyOpenClick();
+    EXPECT_EQ(Kvo().Comment, (std::vector<std::string>{"pierwsza", " -----", "trzecia;"}));
+}
+
+TEST(SelectFileDialog, PreselectsTheFirstRowAndChoosesByOkOrDoubleClick)
+{
+    ScriptedDialogs dialogs;
+    TfrmSelectFile form(dialogs);
+    auto* ok = form.findChild<QAction*>("acOk");
+    auto* cancel = form.findChild<QAction*>("acCancel");
+    QTreeWidget& list = form.List();
+    auto fill = [&] {
+        form.Clear();
+        for (const char* name : {"KVO001.txt", "a/KVO001.txt", "KVO001.TXT"})
+            form.AddFile(name);
+    };
+
+    fill();
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(cancel->isEnabled());
+    form.Accept();  // nothing selected: the form stays open
+    EXPECT_EQ(form.result(), 0);
+    dialogs.ExpectDialog([&](QDialog&) {
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_EQ(form.FileName(), "KVO001.txt");
+        ok->trigger();
+        return form.result();
+    });
+    EXPECT_TRUE(form.Execute());
+    EXPECT_EQ(form.FileName(), "KVO001.txt");
+
+    fill();
+    dialogs.ExpectDialog([&](QDialog&) {
+        QTreeWidgetItem* third = list.topLevelItem(2);
+        list.setCurrentItem(third);
+        emit list.itemDoubleClicked(third, 0);
+        return form.result();
+    });
+    EXPECT_TRUE(form.Execute());
+    EXPECT_EQ(form.FileName(), "KVO001.TXT");
+
+    fill();
+    dialogs.ExpectDialog([&](QDialog&) {
+        cancel->trigger();
+        return form.result();
+    });
+    EXPECT_FALSE(form.Execute());
+    EXPECT_EQ(form.FileName(), "");
+    EXPECT_TRUE(dialogs.Done());
+}
+
+TEST(SelectFileDialog, SelectsTheExactNameBeforeOneThatDiffersInCase)
+{
+    ScriptedDialogs dialogs;
+    TfrmSelectFile form(dialogs);
+    for (const char* name : {"KVO012.txt", "kvo012.txt", "Kvo013.TXT"})
+        form.AddFile(name);
+    const std::pair<const char*, int> cases[] = {
+        {"kvo012.txt", 1}, {"KVO012.txt", 0}, {"KVO012.TXT", 0}, {"kvo013.txt", 2}};
+    for (const auto& [name, row] : cases) {
+        form.SelectFile(name);
+        ASSERT_EQ(form.List().selectedItems().size(), 1) << name;
+        EXPECT_EQ(form.List().indexOfTopLevelItem(form.List().selectedItems().front()), row) << name;
+    }
+    form.SelectFile("KVO099.txt");  // no such row: the selection stays
+    EXPECT_EQ(form.List().indexOfTopLevelItem(form.List().selectedItems().front()), 2);
+}

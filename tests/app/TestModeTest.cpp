@@ -1,0 +1,180 @@
+// The TEST tab on the real main window against the simulator: starts, ticks, failures, the stop
+// and closing during a test; the permission panel's columns and the traffic LEDs.
+#include <QTimer>
+#include <QToolButton>
+
+#include "controls/UxLED.h"
+#include "tests/app/RoadFixture.h"
+
+namespace {
+
+const char* const kTestFile = "Komentarz:\r\n-----\r\nTest we-wy:\r\n";
+
+// Every write to 1272 goes unanswered, the master's repeats included.
+SimFaultRule SilentWrites()
+{
+    SimFaultRule rule;
+    rule.function = 6;
+    rule.reg = 1272;
+    rule.fault = SimFault::Silence;
+    return rule;
+}
+
+}  // namespace
+
+class TestModeRoad : public Road {
+protected:
+    TForm1& ShowTestTab()
+    {
+        WriteSettings("KVO001.txt", kTestFile);
+        TForm1& form = Show();
+        EXPECT_TRUE(form.ControlVisible("tsTEST"));
+        return form;
+    }
+    void Click(const char* button) { static_cast<QToolButton*>(Form().Control(button))->click(); }
+    // One tick of the test timer; the writes it made to 1272.
+    std::vector<std::string> Tick()
+    {
+        sim.ClearLog();
+        Form().TestTimerTimer();
+        std::vector<std::string> writes;
+        for (const std::string& request : Traffic())
+            if (request.rfind("6 1272 ", 0) == 0)
+                writes.push_back(request.substr(7));
+        return writes;
+    }
+    bool TimerActive() { return Form().findChild<QTimer*>("TestTimer")->isActive(); }
+};
+
+TEST_F(TestModeRoad, StartsOnlyAfterYesAndKeepsTheButtonsAsTheModeSays)
+{
+    TForm1& form = ShowTestTab();
+    dialogs.ExpectMessage("Włączanie testu", TMsgResult::No, "Czy na pewno rozpocząć POBUDZENIE WYJŚĆ ?");
+    Click("btnTEST1");
+    EXPECT_EQ(form.TestMode(), 0);
+    EXPECT_FALSE(form.ControlChecked("btnTEST1"));
+    EXPECT_FALSE(TimerActive());
+
+    dialogs.ExpectMessage("Włączanie testu", TMsgResult::Yes);
+    Click("btnTEST1");
+    EXPECT_EQ(form.TestMode(), 1);
+    EXPECT_TRUE(form.ControlChecked("btnTEST1"));
+    EXPECT_TRUE(TimerActive());
+    Click("btnTEST1");  // the running test is not asked for again
+    EXPECT_EQ(form.TestMode(), 1);
+    EXPECT_TRUE(form.ControlChecked("btnTEST1"));
+
+    // Test 2 takes over directly; a No to it leaves test 1 running.
+    dialogs.ExpectMessage("Włączanie testu", TMsgResult::No,
+                          "Czy na pewno rozpocząć SPRAWDZENIE TORÓW WE->WY ?");
+    Click("btnTEST2");
+    EXPECT_EQ(form.TestMode(), 1);
+    EXPECT_FALSE(form.ControlChecked("btnTEST2"));
+    dialogs.ExpectMessage("Włączanie testu", TMsgResult::Yes);
+    Click("btnTEST2");
+    EXPECT_EQ(form.TestMode(), 2);
+    EXPECT_EQ(Tick(), std::vector<std::string>{"16384"});
+    EXPECT_EQ(LogCount("Polecenie: SPRAWDZENIE TORÓW WE->WY"), 1);
+}
+
+TEST_F(TestModeRoad, TicksWriteTheBitAndTwoMissesInARowEndTheTest)
+{
+    TForm1& form = ShowTestTab();
+    form.SetTestMode(1);
+    EXPECT_EQ(Tick(), std::vector<std::string>{"32768"});
+
+    // A miss followed by a good write: the test goes on.
+    sim.AddFault(SilentWrites());
+    Tick();
+    EXPECT_EQ(form.TestMode(), 1);
+    sim.ClearFaults();
+    EXPECT_EQ(Tick(), std::vector<std::string>{"32768"});
+    sim.AddFault(SilentWrites());
+    Tick();
+    EXPECT_EQ(form.TestMode(), 1);
+
+    // A second miss in a row ends it.
+    Tick();
+    EXPECT_EQ(form.TestMode(), 0);
+    EXPECT_FALSE(TimerActive());
+    EXPECT_EQ(LogCount("POBUDZENIE WYJŚĆ, utrata komunikacji. Koniec testu."), 1);
+    EXPECT_TRUE(Tick().empty());  // a late tick does nothing
+}
+
+TEST_F(TestModeRoad, TheStopIsWrittenOnceAndItsFailureIsLogged)
+{
+    TForm1& form = ShowTestTab();
+    form.SetTestMode(1);
+    Click("btnTestStop");
+    EXPECT_EQ(form.TestMode(), 3);
+    EXPECT_TRUE(form.ControlChecked("btnTestStop"));
+    EXPECT_EQ(Tick(), std::vector<std::string>{"8192"});
+    EXPECT_EQ(form.TestMode(), 0);
+    EXPECT_FALSE(TimerActive());
+    EXPECT_EQ(LogCount("KONIEC TESTU"), 1);
+    EXPECT_EQ(LogCount("KONIEC TESTU, błąd zapisu polecenia."), 0);
+
+    form.SetTestMode(2);
+    form.SetTestMode(3);
+    sim.AddFault(SilentWrites());
+    Tick();
+    EXPECT_EQ(form.TestMode(), 0);
+    EXPECT_EQ(LogCount("KONIEC TESTU, błąd zapisu polecenia."), 1);
+}
+
+TEST_F(TestModeRoad, ClosingDuringATestStopsItThenClosesAndSavesTheIni)
+{
+    TForm1& form = ShowTestTab();
+    form.SetTestMode(1);
+    std::filesystem::remove(root / "config" / "Kvo.ini");
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.TestMode(), 3);
+    EXPECT_FALSE(std::filesystem::exists(root / "config" / "Kvo.ini"));
+
+    EXPECT_EQ(Tick(), std::vector<std::string>{"8192"});
+    EXPECT_EQ(LogCount("KONIEC TESTU"), 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(std::filesystem::exists(root / "config" / "Kvo.ini"));
+}
+
+TEST_F(TestModeRoad, ALoadThatHidesTheTabStopsTheTest)
+{
+    TForm1& form = ShowTestTab();
+    form.SetTestMode(2);
+    WriteSettings("KVO002.txt", "Komentarz:\r\n");
+    dialogs.ExpectOpen((root / "program" / "KVO002.txt").string());
+    form.miNastawyOpenClick();
+    EXPECT_FALSE(form.ControlVisible("tsTEST"));
+    EXPECT_EQ(form.TestMode(), 3);
+    EXPECT_EQ(Tick(), std::vector<std::string>{"8192"});
+    EXPECT_EQ(form.TestMode(), 0);
+}
+
+TEST_F(Road, PermissionColumnsKeepTheirWidthWithinLimits)
+{
+    TForm1& form = Make();
+    auto* panel = static_cast<QWidget*>(form.Control("pnlProgramowanieDzialania"));
+    const std::pair<int, int> cases[] = {{300, 97}, {719, 97}, {747, 101}, {1055, 145}, {1062, 145}};
+    for (const auto& [panelWidth, width] : cases) {
+        panel->resize(panelWidth, 600);
+        form.pnlProgramowanieDzialaniaResize();
+        auto* first = static_cast<QWidget*>(form.Control("CheckBox801"));
+        auto* last = static_cast<QWidget*>(form.Control("CheckBox910"));
+        EXPECT_EQ(first->width(), width) << panelWidth;
+        EXPECT_EQ(first->x(), 5) << panelWidth;
+        EXPECT_EQ(last->x(), 5 + 6 * (width + 5)) << panelWidth;
+    }
+}
+
+TEST_F(Road, TrafficLedsGoOffAtTheFirstCountDown)
+{
+    TForm1& form = Make();
+    auto* rec = static_cast<TUxLED*>(form.Control("rec_Led"));
+    auto* send = static_cast<TUxLED*>(form.Control("send_Led"));
+    EXPECT_TRUE(rec->Status());
+    EXPECT_TRUE(form.findChild<QTimer*>("cound_down_timer")->isActive());
+    form.SwitchOff_LEDS();
+    EXPECT_FALSE(rec->Status());
+    EXPECT_FALSE(send->Status());
+}
