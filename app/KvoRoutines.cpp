@@ -156,10 +156,14 @@ std::size_t BlankRunLength(const std::string& line, std::size_t position)
     return length;
 }
 
-std::size_t FindBlankRun(const std::string& line, std::size_t minLength, std::size_t& length)
+namespace {
+
+// The first run of at least MinLength blanks at or after From.
+std::size_t FindBlankRunFrom(const std::string& line, std::size_t from, std::size_t minLength,
+                             std::size_t& length)
 {
     length = 0;
-    std::size_t position = 0;
+    std::size_t position = from;
     while (position < line.size()) {
         const std::size_t run = BlankRunLength(line, position);
         if (run >= minLength && run > 0) {
@@ -171,6 +175,28 @@ std::size_t FindBlankRun(const std::string& line, std::size_t minLength, std::si
     return npos;
 }
 
+// The texts between gaps, in one pass over the line.
+void SplitAtGaps(const std::string& line, std::vector<std::string>& fields)
+{
+    fields.clear();
+    std::size_t start = 0;
+    std::size_t length = 0;
+    for (std::size_t gap = FindBlankRunFrom(line, start, 2, length); gap != npos;
+         gap = FindBlankRunFrom(line, start, 2, length)) {
+        fields.push_back(line.substr(start, gap - start));
+        start = gap + length;
+    }
+    if (start < line.size())
+        fields.push_back(line.substr(start));
+}
+
+}  // namespace
+
+std::size_t FindBlankRun(const std::string& line, std::size_t minLength, std::size_t& length)
+{
+    return FindBlankRunFrom(line, 0, minLength, length);
+}
+
 std::size_t FindColumnGap(const std::string& line, std::size_t& length)
 {
     return FindBlankRun(line, 2, length);
@@ -178,29 +204,12 @@ std::size_t FindColumnGap(const std::string& line, std::size_t& length)
 
 void SplitColumnsMinGap(const std::string& line, std::vector<std::string>& fields)
 {
-    fields.clear();
-    std::string rest = line;
-    std::size_t length = 0;
-    for (std::size_t gap = FindBlankRun(rest, 2, length); gap != npos;
-         gap = FindBlankRun(rest, 2, length)) {
-        fields.push_back(rest.substr(0, gap));
-        rest.erase(0, gap + length);
-    }
-    if (!rest.empty())
-        fields.push_back(rest);
+    SplitAtGaps(line, fields);
 }
 
 void SplitColumns(const std::string& line, std::vector<std::string>& fields)
 {
-    fields.clear();
-    std::string rest = line;
-    std::size_t length = 0;
-    for (std::size_t gap = FindColumnGap(rest, length); gap != npos; gap = FindColumnGap(rest, length)) {
-        fields.push_back(rest.substr(0, gap));
-        rest.erase(0, gap + length);
-    }
-    if (!rest.empty())
-        fields.push_back(rest);
+    SplitAtGaps(line, fields);
 }
 
 void SplitCodeLine(const std::string& line, std::int32_t& code, std::string& rest)

@@ -145,6 +145,19 @@ TEST(KvoRoutines, ColumnSplitting)
     EXPECT_EQ(BlankRunLength("a \t b", 1), 3u);
 }
 
+// One pass over the line: a line of a million fields splits at once (erasing the front of the
+// rest for each field took hours at this size).
+TEST(KvoRoutines, ColumnSplittingOfAHugeLine)
+{
+    std::string line;
+    for (int i = 0; i < 1000000; ++i)
+        line += "ab  ";
+    std::vector<std::string> fields;
+    SplitColumns(line, fields);
+    ASSERT_EQ(fields.size(), 1000000u);
+    EXPECT_EQ(fields.back(), "ab");
+}
+
 TEST(KvoRoutines, CodeLines)
 {
     struct Case {
