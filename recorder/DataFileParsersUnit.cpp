@@ -6,6 +6,7 @@
 #include "recorder/HiokiInterface.h"
 #include "recorder/Lx2Interface.h"
 #include "recorder/Lx3Interface.h"
+#include "recorder/MK30Interface.h"
 #include "recorder/MK30RawParsers.h"
 #include "recorder/Nua1Interface.h"
 
@@ -63,6 +64,7 @@ void InitDataFileParsersUnit()
             group->AddItem(key, text);
     }
 
+    RegisterFileInterface(TMK30Interface::Instance(), -1);
     RegisterFileInterface(TLx3Interface::Instance(), -1);
     RegisterFileInterface(TLx2Interface::Instance(), -1);
     RegisterFileInterface(THiokiInterface::Instance(), -1);

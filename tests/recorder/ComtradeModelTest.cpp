@@ -1,9 +1,12 @@
 // The recording model: rate segments and sample times, channel values in their modes, the
 // range scan and rescaling, and the two registries after start-up.
 
+#include "XmlLight/LangUnit.h"
+#include "recorder/ComTrade3Unit.h"
 #include "recorder/Comtrade.h"
 #include "recorder/ComtradeDataParsers.h"
 #include "recorder/ComtradeInterface.h"
+#include "recorder/DataFileParsersUnit.h"
 #include "recorder/FileInterface.h"
 #include "recorder/RecorderError.h"
 
@@ -226,6 +229,34 @@ TEST(Registries, OrderLookupAndCapabilities)
     TStringArray names;
     FileInterfaces().back()->TFileInterface::GetFileSet("a/b.xyz", names, true);
     EXPECT_EQ(names, TStringArray{"a/b.xyz"});
+}
+
+} // namespace
+
+namespace {
+
+TEST(Registries, StartUpOrderAndTexts)
+{
+    std::vector<std::string> interfaces, parsers;
+    for (const auto* i : FileInterfaces())
+        interfaces.push_back(i->GetName());
+    for (const auto* p : DataFileParsers())
+        parsers.push_back(p->GetName());
+    EXPECT_EQ(interfaces, (std::vector<std::string>{"COMTRADE", "MK30", "LX3", "LX2", "HIOKI", "NUA1"}));
+    EXPECT_EQ(parsers, (std::vector<std::string>{"BINARY", "ASCII", "MKK_RAW", "SLOW_RAW"}));
+
+    // A second start-up changes nothing.
+    InitDataFileParsersUnit();
+    InitComTrade3Unit();
+    EXPECT_EQ(FileInterfaces().size(), interfaces.size());
+    EXPECT_EQ(DataFileParsers().size(), parsers.size());
+    const auto* group = LangCfg().FindObject<TXLangGroup>("DateFileParserUnit");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->ChildCount(), 33u);
+    EXPECT_EQ(ParserText("KEY_DMG_FIX_CNT"), "Dane uszkodzone. Licznik napraw = %u");
+    EXPECT_EQ(ParserText("KEY_CORRUPTED_REC"),
+              "%s: uszkodzony plik danych. Obcięcie z %.3f[s] do %.3f[s]\\e");
+    EXPECT_EQ(ParserText("KEY_READ_SAMP_TIME"), "odczyt czasu dla próbki nr ");
 }
 
 } // namespace

@@ -109,9 +109,10 @@ TEST(Lx3, DamagedAndShortData)
         SCOPED_TRACE(c.what);
         TComtrade r;
         EXPECT_EQ(LoadError(TLx3Interface::Instance(), r, c.file), c.error);
-        if (c.stored >= 0)
+        if (c.stored >= 0) {
             EXPECT_EQ(r.Analogs()[0].IntSamples[static_cast<std::size_t>(c.stored) - 1],
                       2 * (c.stored - 1) + 1);
+        }
     }
 }
 

@@ -66,11 +66,11 @@ inline std::string LoadError(const TFileInterface& reader, TComtrade& recording,
                              std::vector<std::string>* warnings = nullptr)
 {
     platform::MemoryStream stream(bytes);
+    TWarningEvent collect;  // none unless the caller collects warnings
+    if (warnings)
+        collect = [warnings](const std::string& w) { warnings->push_back(w); };
     try {
-        reader.Load(recording, {name}, [&](const std::string& w) {
-            if (warnings)
-                warnings->push_back(w);
-        }, {&stream}, "");
+        reader.Load(recording, {name}, collect, {&stream}, "");
     } catch (const ERecorderError& e) {
         return e.what();
     }
