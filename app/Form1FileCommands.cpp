@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -34,13 +35,8 @@ std::string SettingsFileToOpen(const std::string& chosen)
 
 bool EndsInThreeDigits(const std::string& base)
 {
-    if (base.size() < 3)
-        return false;
-    for (std::size_t i = base.size() - 3; i < base.size(); ++i) {
-        if (base[i] < '0' || base[i] > '9')
-            return false;
-    }
-    return true;
+    return base.size() >= 3 &&
+           std::all_of(base.end() - 3, base.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -138,10 +134,12 @@ bool TForm1::SaveSettingsFileAs()
         return false;
     }
     const fs::path target = chosen.parent_path() / (base + ".txt");
+    const fs::path backup = fs::path(target).replace_extension(".bak");
     std::error_code error;
-    if (fs::exists(target, error)) {
+    const bool replacing = fs::exists(target, error);
+    if (replacing) {
         // The file replaced stays as ".bak", replacing an older one.
-        fs::rename(target, fs::path(target).replace_extension(".bak"), error);
+        fs::rename(target, backup, error);
         if (error) {
             dialogs_.MessageBox("Nieudana próba utworzenia kopii zapasowej.", "Błąd", TMsgButtons::Ok);
             return false;
@@ -149,6 +147,9 @@ bool TForm1::SaveSettingsFileAs()
     }
     std::string err;
     if (!kvo_->SaveToFile(target.string(), err)) {
+        // A failed save leaves the old file under its name.
+        if (replacing)
+            fs::rename(backup, target, error);
         dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
         return false;
     }

@@ -87,6 +87,14 @@ TEST_F(FileRoad, SaveAsOverAFileKeepsItAsTheBackup)
     ShowLoaded();
     Write(Program("KVO015.txt"), "old");
     Write(Program("KVO015.bak"), "older");
+    // A save that fails leaves the old file under its name.
+    Form().SetGridCell(1, 3, "x");
+    dialogs.ExpectSave(Program("KVO015.txt"));
+    dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Błąd zapisu");
+    EXPECT_FALSE(Form().SaveSettingsFileAs());
+    EXPECT_EQ(Bytes(Program("KVO015.txt")), "old");
+
+    Form().SetGridCell(1, 3, "30");
     dialogs.ExpectSave(Program("KVO015.txt"));
     EXPECT_TRUE(Form().SaveSettingsFileAs());
     EXPECT_EQ(Bytes(Program("KVO015.bak")), "old");
