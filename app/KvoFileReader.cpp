@@ -116,6 +116,7 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
         Loaded = true;
         SetVersion(ScanSections(), false);
     } else {
+        View.Log("Ładowanie nastaw z pliku " + fileName + ": " + err);
         // The later steps must not re-apply the lines of the file read before.
         ok = false;
         Lines.clear();
@@ -128,10 +129,17 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
         LoadPortySection();
     if (SectionsInFile[secNastawy])
         LoadNastawySection();
+    // A section that the scan found but the loader cannot read is named in the log.
+    auto sectionRead = [&](bool read, const char* header) {
+        if (!read)
+            View.Log("Ładowanie nastaw z pliku " + fileName + ": nie odczytano sekcji " + header +
+                     " (nagłówek musi być osobnym wierszem \"" + header + "\", po nim dane)");
+        return read;
+    };
     if (SectionsInFile[secZezwolenia] && ok)
-        ok = LoadZezwoleniaSection();
+        ok = sectionRead(LoadZezwoleniaSection(), "Zezwolenia:");
     if (SectionsInFile[secZdarzenia] && ok)
-        ok = LoadZdarzeniaSection();
+        ok = sectionRead(LoadZdarzeniaSection(), "Zdarzenia:");
 
     ShowStateBitNames();
     SetupControlButtons();
@@ -304,6 +312,9 @@ bool TKvo::LoadZdarzeniaSection()
             names.CauseNames[code - 1001] = Trim(rest);
         }
     }
+    // Event register: the report shows the names just read.
+    if (HasEvents())
+        BuildEventReport();
     return true;
 }
 

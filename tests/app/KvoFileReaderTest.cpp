@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -167,8 +168,12 @@ TEST_F(KvoFileReader, NamesSectionNotFoundExactlyFails)
 {
     const std::string golden = GoldenSettingsFile();
     for (const char* header : {"zdarzenia:", "Zdarzenia: "}) {
-        EXPECT_FALSE(Load(Write("B012.txt", Replace(golden, "Zdarzenia:", header))));
+        const std::string path = Write("B012.txt", Replace(golden, "Zdarzenia:", header));
+        EXPECT_FALSE(Load(path));
         EXPECT_EQ(err, "błąd ");
+        // The log says which section failed.
+        EXPECT_EQ(view.log.back().rfind("Ładowanie nastaw z pliku " + path + ": nie odczytano sekcji Zdarzenia:", 0), 0u)
+            << view.log.back();
         EXPECT_TRUE(kvo.IsLoaded());  // the file itself was read
         EXPECT_EQ(kvo.Version, 3);  // from the scan only
     }
@@ -221,6 +226,20 @@ TEST_F(KvoFileReader, UnreadableFileDoesNotReapplyThePreviousOne)
     EXPECT_EQ(KvoNames().StateNames[0], "changed");
     EXPECT_FALSE(view["CheckBox801"].visible);
     EXPECT_EQ(view.caption, "KVO [" + missing + "]");
+}
+
+// A NUL byte fails the load with its line; nothing of the file is applied.
+TEST_F(KvoFileReader, NulByteFailsTheLoadNamingTheLine)
+{
+    std::string text = GoldenSettingsFile();
+    text.insert(text.find("Nastawy:"), std::string(1, '\0'));
+    const std::string path = Write("KVO012.txt", text);
+    EXPECT_FALSE(Load(path));
+    const std::string line = std::to_string(std::count(text.begin(), text.begin() + text.find('\0'), '\n') + 1);
+    EXPECT_EQ(err, "błąd " + path + ": bajt 0 w linii " + line);
+    EXPECT_FALSE(kvo.IsLoaded());
+    EXPECT_TRUE(kvo.Comment.empty());
+    EXPECT_FALSE(view["CheckBox801"].visible);
 }
 
 TEST_F(KvoFileReader, NameWithoutDigitsNamesNoButtons)
