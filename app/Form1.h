@@ -28,6 +28,7 @@ class TExtMemo;
 class TKvo;
 class TMdb;
 class TStatusLamp;
+struct TCommandButton;
 class TfrmDiff;
 class TfrmRepeat;
 class TfrmSelectFile;
@@ -152,6 +153,31 @@ public:
     // State tab "Bieżące" (Form1StateTab.cpp): the 160 read-only state boxes.
     void CreateStateCheckBoxes();
 
+    // Current state and commands (Form1StateTab.cpp, the clock and the signal in
+    // Form1MonitorTab.cpp).
+    void SetControlColor(std::string_view name, std::uint32_t color) override;
+    void StartRepetition(const std::string& text, std::function<bool()> alive,
+                         std::function<bool()> send) override;
+    void tsBiezaceShow();
+    void tsSterowanieShow();
+    void btnOdstaw1Click();
+    void btnDostaw1Click();
+    void btnOdblokuj1Click();
+    void btnZablokujClick();
+    void btnKasowanieClick();
+    // A button of PPZ, breakers or generator sets: once, or repeated when its group says so.
+    void CommandButtonClick(const TCommandButton& command);
+    void btnSendTimeClick();
+    void btnOdstOdblClick();
+
+    // Login and passwords (Form1LoginTab.cpp).
+    void UpdatePasswordControls();
+    void RefreshLoginPanel();
+    void tsHaslaShow();
+    void btnLogInClick();
+    void btnLogOutClick();
+    void btnChangePwdClick();
+
     // Writing the settings (Form1WriteSettings.cpp): "Zapis nastaw do KVO", the button
     // "Zapisz parametry portu do KVO" and the list of changes in frmDiff.
     void miWriteCfgToPLCClick();
@@ -190,6 +216,10 @@ private:
     // Makes the tab named Name the active one when it is shown, else the first shown tab.
     void ActivateTab(const char* name);
     void StartWhenExposed(int triesLeft);
+    // Current state and commands: an automatic-function button after its question.
+    void AutomatClick(const char* button, const char* command, bool (TKvo::*send)(), bool disableFirst);
+    // Runs Show whenever Page becomes the active tab.
+    void OnTabShown(QWidget* page, void (TForm1::*show)());
     // For version 2 the note under the port tab takes the left edge and width of the save option.
     void AlignVersionNote();
 

@@ -4,11 +4,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "app/ControlNames.h"
 #include "app/Form1.h"
 #include "app/Form1LayoutTools.h"
+#include "app/nastawy.h"
 #include "controls/HBCheckBox.h"
 #include "controls/HBEdit.h"
 
@@ -19,13 +21,13 @@ QWidget* TForm1::BuildHaslaTab()
     auto showChars = [this](const char* name, QWidget* parent) {
         auto* box = Make<THBCheckBox>(name, parent);
         box->SetCaption(QString::fromUtf8("Pokaż znaki"));
-        box->SetChecked(true);
         box->setMinimumSize(120, 17);
         return box;
     };
+    // The passwords start empty and masked.
     auto password = [this](const char* name, QWidget* parent) {
         auto* edit = Make<THBEdit>(name, parent);
-        edit->SetTextA("9247");
+        edit->setEchoMode(QLineEdit::Password);
         return edit;
     };
 
@@ -71,7 +73,77 @@ QWidget* TForm1::BuildHaslaTab()
 
     layout->addWidget(login);
     layout->addWidget(change);
+
+    connect(logIn, &QPushButton::clicked, this, [this] { btnLogInClick(); });
+    connect(logOut, &QPushButton::clicked, this, [this] { btnLogOutClick(); });
+    connect(apply, &QPushButton::clicked, this, [this] { btnChangePwdClick(); });
+    connect(userType, &QComboBox::currentTextChanged, this, [this] { UpdateLoginControls(); });
+    connect(user, &QComboBox::currentIndexChanged, this, [this] { UpdatePasswordControls(); });
+    static_cast<THBCheckBox*>(Control(ctl::chbPasswdVisible))->SetOnClick([this](auto*) {
+        UpdateLoginControls();
+    });
+    static_cast<THBCheckBox*>(Control(ctl::chbChangepwd_showpasswd))->SetOnClick([this](auto*) {
+        UpdatePasswordControls();
+    });
+    OnTabShown(page, &TForm1::tsHaslaShow);
     return page;
 }
 
-void TForm1::UpdateLoginControls() {}
+namespace {
+
+void SetMasked(QObject* edit, bool masked)
+{
+    static_cast<QLineEdit*>(edit)->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+}  // namespace
+
+void TForm1::UpdateLoginControls()
+{
+    const bool logged = kvo_->GetUserLevel() != 0;
+    SetControlEnabled(ctl::btnLogIn, !logged);
+    SetControlEnabled(ctl::btnLogOut, logged);
+    SetControlVisible(ctl::lbPasswd, !logged);
+    SetControlVisible(ctl::edPass, !logged);
+    SetMasked(Control(ctl::edPass), !ControlChecked(ctl::chbPasswdVisible));
+}
+
+void TForm1::UpdatePasswordControls()
+{
+    const bool allowed = kvo_->PasswordChangeAllowed(kvo_->PasswordChangeUser());
+    for (const char* name : {ctl::edChangepwd_pwd, ctl::edChangepwd_pwd2, ctl::btnChangePwd})
+        SetControlEnabled(name, allowed);
+    const bool masked = !ControlChecked(ctl::chbChangepwd_showpasswd);
+    SetMasked(Control(ctl::edChangepwd_pwd), masked);
+    SetMasked(Control(ctl::edChangepwd_pwd2), masked);
+}
+
+void TForm1::RefreshLoginPanel()
+{
+    UpdateLoginControls();
+    UpdatePasswordControls();
+}
+
+void TForm1::tsHaslaShow()
+{
+    kvo_->PasswordsRead = false;
+    RefreshLoginPanel();
+}
+
+void TForm1::btnLogInClick()
+{
+    kvo_->LogIn();
+    RefreshLoginPanel();
+}
+
+void TForm1::btnLogOutClick()
+{
+    kvo_->SetUserLevel(0);
+    RefreshLoginPanel();
+}
+
+void TForm1::btnChangePwdClick()
+{
+    kvo_->ChangePassword();
+    RefreshLoginPanel();
+}

@@ -6,13 +6,33 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <fmt/printf.h>
 
 #include "app/ControlNames.h"
 #include "app/Form1.h"
+#include "app/KvoCommands.h"
 #include "app/QtText.h"
+#include "app/frmRepeatU.h"
+#include "app/nastawy.h"
 #include "controls/HBCheckBox.h"
 #include "controls/RadioGroup.h"
+
+namespace {
+
+// The index of the checked radio button of a group, -1 when none is.
+int ItemIndex(const QObject* group)
+{
+    const QList<QRadioButton*> items = group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i]->isChecked())
+            return i;
+    return -1;
+}
+
+}  // namespace
 
 QWidget* TForm1::BuildBiezaceTab()
 {
@@ -23,6 +43,7 @@ QWidget* TForm1::BuildBiezaceTab()
     panel->setMinimumSize(8 * 102 + 8, 2 * 209 + 10);
     scroll->setWidget(panel);
     layout->addWidget(scroll);
+    OnTabShown(page, &TForm1::tsBiezaceShow);
     return page;
 }
 
@@ -119,5 +140,83 @@ QWidget* TForm1::BuildSterowanieTab()
     layout->addWidget(breakers, 0, 2);
     layout->addWidget(generators, 0, 3);
     layout->setColumnStretch(2, 1);
+
+    const std::pair<const char*, void (TForm1::*)()> automatClicks[] = {
+        {ctl::btnOdstaw1, &TForm1::btnOdstaw1Click},     {ctl::btnDostaw1, &TForm1::btnDostaw1Click},
+        {ctl::btnOdblokuj1, &TForm1::btnOdblokuj1Click}, {ctl::btnZablokuj, &TForm1::btnZablokujClick},
+        {ctl::btnKasowanie, &TForm1::btnKasowanieClick}};
+    for (auto [name, click] : automatClicks)
+        connect(static_cast<QPushButton*>(Control(name)), &QPushButton::clicked, this,
+                [this, click] { (this->*click)(); });
+    for (const TCommandButton& command : CommandButtons())
+        connect(static_cast<QPushButton*>(Control(command.button)), &QPushButton::clicked, this,
+                [this, &command] { CommandButtonClick(command); });
+    OnTabShown(tab, &TForm1::tsSterowanieShow);
     return tab;
+}
+
+void TForm1::OnTabShown(QWidget* page, void (TForm1::*show)())
+{
+    connect(pageControl_, &QTabWidget::currentChanged, this, [this, page, show] {
+        if (kvo_ && pageControl_->currentWidget() == page)
+            (this->*show)();
+    });
+}
+
+void TForm1::SetControlColor(std::string_view name, std::uint32_t color)
+{
+    auto* box = qobject_cast<TUxXPCustomCheckControl*>(Control(name));
+    if (!box)
+        return;
+    if (color == clBtnFace)
+        color = FromQColor(box->palette().color(QPalette::Button));
+    else if (color == clGrayText)
+        color = FromQColor(box->palette().color(QPalette::Disabled, QPalette::WindowText));
+    box->SetColor(color);
+}
+
+void TForm1::StartRepetition(const std::string& text, std::function<bool()> alive,
+                             std::function<bool()> send)
+{
+    // The repetition also ends with the main window.
+    frmRepeat_->Start(Q(text), [this, alive = std::move(alive)] { return isVisible() && alive(); },
+                      std::move(send));
+}
+
+void TForm1::tsBiezaceShow()
+{
+    kvo_->CurrentStateValid = false;
+    kvo_->ShowCurrentState();
+}
+
+void TForm1::tsSterowanieShow()
+{
+    kvo_->StateWordsValid = false;
+    kvo_->UpdateControlPanel();
+}
+
+void TForm1::AutomatClick(const char* button, const char* command, bool (TKvo::*send)(), bool disableFirst)
+{
+    if (disableFirst)
+        SetControlEnabled(button, false);
+    if (dialogs_.MessageBox(fmt::sprintf("Czy na pewno chcesz wysłać polecenie '%s' ?", command),
+                            "Potwierdź polecenie", TMsgButtons::YesNo) == TMsgResult::Yes)
+        (*kvo_.*send)();  // the button stays disabled until a poll enables it
+    else
+        SetControlEnabled(button, true);
+}
+
+void TForm1::btnOdstaw1Click() { AutomatClick(ctl::btnOdstaw1, "ODSTAW", &TKvo::SendOdstaw, true); }
+void TForm1::btnDostaw1Click() { AutomatClick(ctl::btnDostaw1, "DOSTAW", &TKvo::SendDostaw, true); }
+void TForm1::btnOdblokuj1Click() { AutomatClick(ctl::btnOdblokuj1, "ODBLOKUJ", &TKvo::SendOdblokuj, true); }
+void TForm1::btnZablokujClick() { AutomatClick(ctl::btnZablokuj, "ZABLOKUJ", &TKvo::SendZablokuj, true); }
+void TForm1::btnKasowanieClick()
+{
+    AutomatClick(ctl::btnKasowanie, "KASOWANIE Up", &TKvo::SendKasowanie, false);
+}
+
+void TForm1::CommandButtonClick(const TCommandButton& command)
+{
+    const bool repeat = command.repeatGroup && ItemIndex(Control(command.repeatGroup)) == 1;
+    kvo_->SendCommand(command.reg, command.value, command.button, repeat);
 }

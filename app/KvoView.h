@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,10 @@ struct TDiffObj {
     std::string NewValue;     // the value from the PC
     bool operator==(const TDiffObj&) const = default;
 };
+
+// State and commands: the system colours SetControlColor takes beside 0x00BBGGRR values.
+inline constexpr std::uint32_t clBtnFace = 0xFF00000F;
+inline constexpr std::uint32_t clGrayText = 0xFF000011;
 
 // What the device model needs of the main window: its controls, reached by the names of
 // app/ControlNames.h (a tab page's visibility is its visibility in the page control; a name the
@@ -63,4 +69,13 @@ public:
     // Writing the settings: shows the list of changes (the row "Brak zmian" when it is empty)
     // and keeps it until the next list; True when the user chose "Zapisz".
     virtual bool ShowChanges(const std::vector<TDiffObj>& rows) = 0;
+
+    // State and commands.
+    // The background of a check box.
+    virtual void SetControlColor(std::string_view name, std::uint32_t color) = 0;
+    // Shows the repeated command's window with Text and runs Send at once, then every 2.5 s;
+    // Send says whether it sent (the window counts those). It stops when the user stops it,
+    // when Alive turns false, and when another repetition starts.
+    virtual void StartRepetition(const std::string& text, std::function<bool()> alive,
+                                 std::function<bool()> send) = 0;
 };

@@ -3,6 +3,16 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// How often a repetition looks whether it may go on.
+constexpr int kCheckStep = 100;
+
+}  // namespace
 
 TfrmRepeat::TfrmRepeat(QWidget* parent) : QDialog(parent)
 {
@@ -28,4 +38,76 @@ TfrmRepeat::TfrmRepeat(QWidget* parent) : QDialog(parent)
     layout->addWidget(new QLabel(QString::fromUtf8("Licznik poleceń"), this), 2, 0);
     layout->addWidget(lbLicznik_, 2, 1);
     layout->addWidget(btnCancel_, 3, 1, Qt::AlignRight);
+    connect(btnCancel_, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
 }
+
+void TfrmRepeat::Start(const QString& text, std::function<bool()> alive, std::function<bool()> send)
+{
+    Stop();
+    lbPolecenie_->setText(text);
+    SetCount(0);
+    alive_ = std::move(alive);
+    send_ = std::move(send);
+    elapsed_ = 0;
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+    show();
+    timer_->start(std::min(kCheckStep, interval_));
+    SendOnce();
+}
+
+void TfrmRepeat::Stop()
+{
+    timer_->stop();
+    alive_ = nullptr;
+    send_ = nullptr;
+}
+
+void TfrmRepeat::SetCount(std::int32_t count)
+{
+    count_ = count;
+    lbLicznik_->setText(QString::number(count));
+}
+
+void TfrmRepeat::SetInterval(int milliseconds)
+{
+    interval_ = std::max(1, milliseconds);
+}
+
+void TfrmRepeat::btnCancelClick()
+{
+    Stop();
+    close();
+}
+
+void TfrmRepeat::hideEvent(QHideEvent* event)
+{
+    Stop();
+    QDialog::hideEvent(event);
+}
+
+void TfrmRepeat::Tick()
+{
+    elapsed_ += timer_->interval();
+    if (elapsed_ < interval_) {
+        if (alive_ && !alive_())
+            btnCancelClick();
+        return;
+    }
+    elapsed_ = 0;
+    SendOnce();
+}
+
+void TfrmRepeat::SendOnce()
+{
+    if (!alive_ || !alive_()) {
+        btnCancelClick();
+        return;
+    }
+    if (send_())
+        SetCount(count_ + 1);
+}
+

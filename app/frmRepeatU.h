@@ -2,17 +2,45 @@
 
 #include <QDialog>
 
+#include <cstdint>
+#include <functional>
+
 class QLabel;
 class QPushButton;
+class QTimer;
 
-// The window that shows a repeated command and its count.
+// The window of a repeated command: it sends at once, then every interval, counting the sends,
+// until "Przerwij", its closing, the end of Alive or the next Start. A timer drives it; nothing
+// waits inside a handler.
 class TfrmRepeat : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmRepeat(QWidget* parent = nullptr);
 
+    // Shows the window for Text and starts; Send says whether it sent.
+    void Start(const QString& text, std::function<bool()> alive, std::function<bool()> send);
+    void Stop();
+    bool Running() const { return static_cast<bool>(send_); }
+    void SetCount(std::int32_t count);
+    std::int32_t Count() const { return count_; }
+    // The time between two sends (2500 ms).
+    void SetInterval(int milliseconds);
+    void btnCancelClick();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    void Tick();
+    void SendOnce();
+
     QLabel* lbPolecenie_ = nullptr;
     QLabel* lbLicznik_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
+    QTimer* timer_ = nullptr;
+    std::function<bool()> alive_;
+    std::function<bool()> send_;
+    std::int32_t count_ = 0;
+    int interval_ = 2500;
+    int elapsed_ = 0;
 };

@@ -16,6 +16,7 @@
 class IKvoView;
 struct TDiffObj;  // writing the settings
 namespace platform { class Stream; }
+namespace platform { struct DateTimeParts; }  // current state and commands
 
 // The device version that the sections of a settings file give.
 std::uint8_t VersionFromSections(const TSectionFlags& sections);
@@ -80,6 +81,37 @@ public:
     // Drops the link: the master closed and the model disconnected.
     void CloseConnection();
 
+    // Current state and commands (KvoStateAndCommands.cpp).
+    std::uint16_t GetStateWord1() const { return StateWord1; }
+    std::uint16_t GetStateWord2() const { return StateWord2; }
+    void ReadCurrentState();
+    void ShowCurrentState();
+    void RefreshControlPanel();
+    void UpdateControlPanel();
+    void UpdateAutomatPanel();
+    void UpdatePpzPanel();
+    void UpdateBreakerPanel();
+    void UpdateGeneratorPanel();
+    // Asks, then writes once or starts the repetition; Button names the command (empty: none).
+    bool SendCommand(std::uint16_t reg, std::uint16_t value, const std::string& button, bool repeat);
+    bool SendOdstaw();
+    bool SendOdblokuj();
+    bool SendDostaw();
+    bool SendZablokuj();
+    bool SendKasowanie();
+    // Sets the controller's clock to Now; the signal "odst/odbl z systemu". Failures are shown.
+    bool SendTimeToDevice(const platform::DateTimeParts& now);
+    bool SendOdstOdblSignal();
+
+    // Login and passwords (KvoLogin.cpp): the user chosen on the tab "Hasła" (0 none, 1
+    // Administrator, 2 Operator), the two commands and whether a password may be changed.
+    bool GetLoginInput(std::uint8_t& user, std::string& password, std::string& err);
+    bool GetNewPasswordInput(std::uint8_t& user, std::string& password, std::string& err);
+    bool LogIn();
+    bool ChangePassword();
+    std::uint8_t PasswordChangeUser() const;
+    bool PasswordChangeAllowed(std::uint8_t user) const;
+
     // The settings file reader.
     bool LoadFromFile(const std::string& fileName, std::string& err);
     void Clear();
@@ -125,6 +157,11 @@ protected:
 
 private:
     void InitLogin();
+    // Current state and commands: a command write, shown when it failed; a read of Reg that
+    // shows a missing controller.
+    bool WriteCommand(std::uint16_t reg, std::uint16_t value, const std::string& text);
+    bool SendAutomatCommand(const char* name, std::uint8_t bit);
+    bool ControllerAnswers(std::uint16_t reg);
     bool FindExactHeader(const std::string& header);
     void SetupControlButton(std::int32_t code, const std::string& line);
     void ShowPort2SaveOption();
@@ -150,6 +187,9 @@ bool SetShownIfText(IKvoView& view, const std::string& control, const std::strin
 // The label of a control button: the kind words shortened, joined to Caption when new.
 std::string NormalizeControlKind(std::string label);
 std::string AppendControlLabel(const std::string& caption, const std::string& label);
+
+// Login and passwords: four decimal digits, blanks around them allowed; Err says what is wrong.
+bool CheckPasswordFormat(const std::string& text, std::string& err);
 
 // The unit's start-up: its version line.
 void InitNastawyUnit();

@@ -22,6 +22,7 @@ public:
         bool visible = true;
         bool checked = false;
         bool enabled = true;
+        std::uint32_t color = 0;  // state and commands: SetControlColor
     };
 
     bool HasControl(std::string_view name) const override
@@ -63,6 +64,23 @@ public:
         chosen = chooseFile;
         return !chooseFile.empty();
     }
+
+    // State and commands: the colour of a control, and the repetition last started (a case runs
+    // its steps itself).
+    void SetControlColor(std::string_view name, std::uint32_t color) override { At(name).color = color; }
+    void StartRepetition(const std::string& text, std::function<bool()> alive,
+                         std::function<bool()> send) override
+    {
+        repetition = {text, std::move(alive), std::move(send)};
+        ++repetitions;
+    }
+    struct Repetition {
+        std::string text;
+        std::function<bool()> alive;
+        std::function<bool()> send;
+    };
+    Repetition repetition;
+    int repetitions = 0;
 
     // Writing the settings: the list of changes last shown, and the answer "Zapisz" or not.
     bool ShowChanges(const std::vector<TDiffObj>& rows) override
