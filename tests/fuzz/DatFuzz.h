@@ -1,7 +1,7 @@
 #pragma once
 // Shared body of the data-file harnesses: the first input byte picks a CFG for the data file
-// (rates or time stamps, few or many status channels), the rest is the .DAT; a recording that
-// loads is saved in both encodings.
+// (rates or time stamps, few or many status channels, status channel numbering), the rest is the
+// .DAT; a recording that loads is saved in both encodings.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +18,9 @@ inline std::string FuzzCfg(const char* type, std::uint8_t pick)
     std::string text = "S,D,1999\r\n" + std::to_string(2 + digitals) + ",2A," +
                        std::to_string(digitals) + "D\r\n1,U,,,V,0.5,1,0,-100,100,1,1,P\r\n"
                        "2,I,,,A,2,0,0,-32768,32767,1,1,S\r\n";
+    // Numbered as module inputs (module x 100 + input) when bit 4 is set.
     for (int k = 1; k <= digitals; ++k)
-        text += std::to_string(k) + ",S,,,0\r\n";
+        text += std::to_string(pick & 16 ? (k % 12 + 1) * 100 + k % 16 : k) + ",S,,,0\r\n";
     switch (pick >> 1 & 3) {
     case 0: text += "50\r\n1\r\n1000,5\r\n"; break;          // five samples by rate
     case 1: text += "50\r\n0\r\n0,0\r\n"; break;             // time stamps, count from the file
