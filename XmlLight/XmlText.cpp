@@ -201,15 +201,26 @@ constexpr std::string_view kCData = "<![CDATA[";
 // The longest entity text after '&' that can decode (leading zeros aside).
 constexpr std::size_t kEntityWindow = 64;
 
+// The text after "<![CDATA[" without its last three characters, cut between characters.
+std::string_view CDataBody(std::string_view text)
+{
+    const std::string_view body = text.substr(kCData.size());
+    std::size_t starts[3] = {};
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    char32_t c = 0;
+    for (std::size_t start = 0; platform::Utf8Next(body, pos, c); start = pos)
+        starts[count++ % 3] = start;
+    return count < 3 ? std::string_view() : body.substr(0, starts[count % 3]);
+}
+
 } // namespace
 
 std::string XmlDecode(std::string_view text, bool utf8)
 {
     if (text.size() >= kCData.size() && text[0] == '<' &&
         XmlSameText(text.substr(0, kCData.size()), kCData)) {
-        if (text.size() < kCData.size() + 3)
-            return std::string();
-        return std::string(text.substr(kCData.size(), text.size() - kCData.size() - 3));
+        return std::string(CDataBody(text));
     }
     if (text.find('&') == std::string_view::npos)
         return std::string(StripControls(text));

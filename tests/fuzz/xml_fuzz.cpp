@@ -1,67 +1,97 @@
-// Feeds bytes to the XML document reader; a plain tree that reads must read back from its
-// own text form.
+// Feeds bytes to the XML document reader. A typed tree may be of any registered class; a plain
+// tree that reads is written in its file's encoding and in UTF-8, and each text must be valid
+// in its encoding and read back to the same tree.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "XmlLight/LhXmlDocument.h"
 #include "XmlLight/XmlText.h"
-#include "startup/StartUp.h"
+#include "platform/Utf8.h"
+#include "startup/CoreStartUp.h"
 
 namespace {
 
-std::string Write(TLhXMLNode& node)
+bool SameTree(const TLhXMLNode& a, const TLhXMLNode& b)
 {
-    std::string out;
-    WriteXmlDocument(node, out, true, 0, true);
-    return out;
+    if (a.Tag() != b.Tag() || a.Attributes().Count() != b.Attributes().Count() ||
+        a.ChildCount() != b.ChildCount())
+        return false;
+    for (std::size_t i = 0; i < a.Attributes().Count(); ++i)
+        if (a.Attributes()[i].Name != b.Attributes()[i].Name ||
+            a.Attributes()[i].Value != b.Attributes()[i].Value)
+            return false;
+    for (std::size_t i = 0; i < a.ChildCount(); ++i)
+        if (!SameTree(*a.GetChild(i), *b.GetChild(i)))
+            return false;
+    return true;
+}
+
+bool IsValidUtf8(const std::string& text)
+{
+    std::size_t pos = 0;
+    char32_t c = 0;
+    for (std::size_t start = 0; platform::Utf8Next(text, pos, c); start = pos)
+        if (c == 0xFFFD && pos == start + 1)
+            return false;
+    return true;
+}
+
+[[noreturn]] void Fail(const char* what, const std::string& text)
+{
+    std::fprintf(stderr, "%s:\n%s\n", what, text.c_str());
+    std::abort();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool started = (StartUp(), true);
+    static const bool started = (StartUpCore(), true);
     (void)started;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
-    // Typed trees: any registered class may be made.
     try {
         TLhXmlDocument doc;
         TTextStream stream(bytes);
         doc.ReadFromStream(stream, false);
-        if (doc.MainNode())
-            Write(*doc.MainNode());
+        if (doc.MainNode()) {
+            std::string out;
+            WriteXmlDocument(*doc.MainNode(), out, true, 0, true);
+        }
     } catch (const std::exception&) {
     }
 
-    // Plain trees: the text form is a fixed point once a write has normalised it (a read
-    // drops control characters at the ends of values, and keeps them after CDATA).
-    std::string written;
+    TLhXmlDocument doc;
     try {
-        TLhXmlDocument doc;
         TTextStream stream(bytes);
         doc.ReadFromStream(stream, true);
-        if (!doc.MainNode())
-            return 0;
-        written = Write(*doc.MainNode());
     } catch (const XLhException&) {
         return 0;
     }
-    std::string rounds[2];
-    for (auto& round : rounds) {
+    if (!doc.MainNode())
+        return 0;
+    const bool readUtf8 = bytes.starts_with("\xEF\xBB\xBF");
+    // A tree read from code page 1250 also writes as UTF-8; the other way may lose characters.
+    for (const bool utf8 : {readUtf8, true}) {
+        std::string text;
+        WriteXmlDocument(*doc.MainNode(), text, true, 0, utf8);
+        if (utf8 && !IsValidUtf8(text))
+            Fail("written text is not UTF-8", text);
         TLhXmlDocument again;
-        TTextStream stream(written);
-        again.ReadFromStream(stream, true);  // must not throw
-        round = written = Write(*again.MainNode());
-    }
-    if (rounds[0] != rounds[1]) {
-        std::fprintf(stderr, "write-read-write differs:\n%s\n---\n%s\n", rounds[0].c_str(),
-                     rounds[1].c_str());
-        std::abort();
+        try {
+            TTextStream stream(text);
+            again.ReadFromStream(stream, true);
+        } catch (const XLhException& e) {
+            Fail(e.what(), text);
+        }
+        if (!again.MainNode() || !SameTree(*doc.MainNode(), *again.MainNode()))
+            Fail("written text reads back to another tree", text);
+        if (readUtf8)
+            break;
     }
     return 0;
 }

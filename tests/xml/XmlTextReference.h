@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "XmlLight/FastStrings.h"
 #include "XmlLight/XmlText.h"
@@ -174,15 +175,25 @@ constexpr std::string_view kCData = "<![CDATA[";
 // The longest entity text after '&' that can decode (leading zeros aside).
 constexpr std::size_t kEntityWindow = 64;
 
+inline std::string_view CDataBody(std::string_view text)
+{
+    const std::string_view body = text.substr(kCData.size());
+    std::vector<std::size_t> starts;
+    std::size_t pos = 0;
+    char32_t c = 0;
+    while (starts.push_back(pos), platform::Utf8Next(body, pos, c)) {
+    }
+    starts.pop_back();
+    return starts.size() < 3 ? std::string_view() : body.substr(0, starts[starts.size() - 3]);
+}
+
 } // namespace detail
 
 inline std::string XmlDecode(std::string_view text, bool utf8)
 {
     using namespace detail;
     if (text.size() >= kCData.size() && ::XmlSameText(text.substr(0, kCData.size()), kCData)) {
-        if (text.size() < kCData.size() + 3)
-            return std::string();
-        return std::string(text.substr(kCData.size(), text.size() - kCData.size() - 3));
+        return std::string(CDataBody(text));
     }
     if (text.find('&') == std::string_view::npos)
         return std::string(StripControls(text));

@@ -103,6 +103,7 @@ TEST(XmlDecode, Table)
         {"<![CDATA[a&lt;]]>", "a&lt;"},
         {"<![cdata[x]]>", "x"},
         {"<![CDATA[x", ""},
+        {"<![CDATA[ab\xC5\x82\xC5\x82\xC5\x82", "ab"},  // three characters go, not bytes
         {"\x01\t a b \r\n", " a b "},
         {"&#x09;x&#x0A;", "x"},
     };
