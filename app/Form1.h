@@ -94,6 +94,9 @@ public:
     void UpdateCommentPanel() override;
     void UpdateLoginControls() override;
     void ClearEventList() override;
+    // Event register (Form1EventsTab.cpp).
+    void SetEventList(const std::vector<std::string>& lines) override;
+    void FocusControl(std::string_view name) override;
     void ShowConnectionState() override;
     void SetPollTimer(bool enabled) override;
     void UpdateViewForDeviceType() override;
@@ -145,6 +148,13 @@ public:
 
     // Events tab (Form1EventsTab.cpp).
     void pnlZdarzeniaResize();
+    // Event register: the "Zdarzenia" menu, the report list and browsing.
+    void miOdczytRejestruZKvoClick();
+    void miOpenRzFileClick();
+    void miRzSaveAsClick();
+    void btnListaZdarzenClick();
+    void ShowEventFromList();  // the report line chosen by Enter or a double click
+    void evUpDownChangingEx(int position, int newValue);
 
     // Clock tab "Ustawienia KVO" (Form1MonitorTab.cpp): Edit9/Edit10 show the controller's
     // clock, edPcDate/edPcTime the PC's; true when it polled the controller.
@@ -232,6 +242,7 @@ private:
     void StartTest(std::uint8_t mode, const char* button);
     bool PrintRichEdit(QPrinter& printer, const std::vector<std::string>& lines, std::string& err);
     void ConnectLinkMenu();
+    void ConnectEventsMenu();  // event register
     void ConnectWriteMenu();  // writing the settings
     void BuildStatusBar();
     void BuildTabs();

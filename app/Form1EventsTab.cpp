@@ -1,6 +1,7 @@
 // The tab "Zdarzenia": the shown event (Edit3 its number, Edit1/Edit2 its date and time, evEdit
 // its cause browsed with evUpDown), the clocks of the controller (Edit5/Edit6) and of the PC
 // (Edit7/Edit8) at the read, the 160 state boxes of the event and the report list.
+#include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,13 +11,18 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/ControlNames.h"
 #include "app/Form1.h"
 #include "app/Form1LayoutTools.h"
+#include "app/EventReport.h"
+#include "app/QtText.h"
+#include "app/nastawy.h"
 
 QWidget* TForm1::BuildZdarzeniaTab()
 {
@@ -38,6 +44,13 @@ QWidget* TForm1::BuildZdarzeniaTab()
     auto* list = Make<QPushButton>(ctl::btnListaZdarzen, top);
     list->setText(QString::fromUtf8("Lista zdarzeń"));
     list->setGeometry(400, 4, 100, 24);
+    connect(list, &QPushButton::clicked, this, [this] { btnListaZdarzenClick(); });
+    // The up-down tells the step by the position it leaves and the one it takes.
+    connect(upDown, &QSpinBox::valueChanged, this, [this, position = upDown->value()](int value) mutable {
+        const int old = position;
+        position = value;
+        evUpDownChangingEx(old, value);
+    });
     layout->addWidget(top);
 
     auto* clocks = new QHBoxLayout;
@@ -76,6 +89,8 @@ QWidget* TForm1::BuildZdarzeniaTab()
     fixed.setStyleHint(QFont::Monospace);
     report->setFont(fixed);
     report->setVisible(false);
+    // Enter or a double click picks a line.
+    connect(report, &QListWidget::itemActivated, this, [this] { ShowEventFromList(); });
     stackLayout->addWidget(report, 0, 0);
     layout->addWidget(stack, 1);
     return page;
@@ -95,4 +110,101 @@ void TForm1::pnlZdarzeniaResize()
     list->move(panel->width() - 109, list->y());
     edit->resize(std::max(10, panel->width() - edit->x() - upDown->width() - 10), edit->height());
     upDown->move(edit->x() + edit->width() + 2, edit->y());
+}
+
+void TForm1::SetEventList(const std::vector<std::string>& lines)
+{
+    auto* list = static_cast<QListWidget*>(Control(ctl::lboxZdarzenia));
+    list->clear();
+    for (const std::string& line : lines)
+        list->addItem(Q(line));
+}
+
+void TForm1::FocusControl(std::string_view name)
+{
+    QWidget* widget = Widget(name);
+    if (widget && widget->isVisible() && widget->focusPolicy() != Qt::NoFocus)
+        widget->setFocus();
+}
+
+void TForm1::ConnectEventsMenu()
+{
+    const std::pair<const char*, void (TForm1::*)()> items[] = {
+        {ctl::miOdczytRejestruZKvo, &TForm1::miOdczytRejestruZKvoClick},
+        {ctl::miOpenRzFile, &TForm1::miOpenRzFileClick},
+        {ctl::miRzSaveAs, &TForm1::miRzSaveAsClick},
+    };
+    for (const auto& [name, handler] : items)
+        connect(static_cast<QAction*>(Control(name)), &QAction::triggered, this,
+                [this, handler] { (this->*handler)(); });
+}
+
+void TForm1::miOdczytRejestruZKvoClick()
+{
+    kvo_->ReadEventRegister();
+    if (ControlVisible(ctl::tsZdarzenia))
+        ActivateTab(ctl::tsZdarzenia);
+}
+
+void TForm1::miOpenRzFileClick()
+{
+    const bool polling = timer1_->isActive();
+    timer1_->stop();
+    SetStatusText(1, "");
+    std::string name;
+    if (!dialogs_.OpenFileDialog("Text files (*.dat)|*.dat", name)) {
+        SetPollTimer(polling);
+        return;
+    }
+    // The file replaces the register of the controller: the link is closed and the poll timer,
+    // which runs only while connected, stays stopped.
+    CloseConnection();
+    std::string err;
+    if (!kvo_->LoadEventsFromFile(name, err))
+        dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
+    UpdateViewForDeviceType();
+    if (ControlVisible(ctl::tsZdarzenia))
+        ActivateTab(ctl::tsZdarzenia);
+}
+
+void TForm1::miRzSaveAsClick()
+{
+    SetStatusText(1, "");
+    std::string name;
+    if (!dialogs_.SaveFileDialog("Text files (*.dat)|*.dat", name))
+        return;
+    // The chosen name up to its first '.', with ".dat", in the folder chosen.
+    const std::filesystem::path chosen(name);
+    const std::string base = chosen.filename().string();
+    const std::string target = (chosen.parent_path() / (base.substr(0, base.find('.')) + ".dat")).string();
+    std::string err;
+    if (!kvo_->SaveEventsToFile(target, err))
+        dialogs_.MessageBox(err + "\r\nDane nie zostały zapisane", "Błąd zapisu", TMsgButtons::Ok);
+}
+
+void TForm1::btnListaZdarzenClick()
+{
+    if (!kvo_->HasEvents())
+        return;
+    SetControlVisible(ctl::lboxZdarzenia, true);
+    FocusControl(ctl::lboxZdarzenia);
+}
+
+void TForm1::ShowEventFromList()
+{
+    auto* list = static_cast<QListWidget*>(Control(ctl::lboxZdarzenia));
+    const int row = list->currentRow();
+    if (row < EventReportHeaderLines || !kvo_->ShowEventFromList(S(list->item(row)->text())))
+        return;
+    list->setVisible(false);
+    FocusControl(ctl::evUpDown);
+}
+
+void TForm1::evUpDownChangingEx(int position, int newValue)
+{
+    SetControlText(ctl::Edit13, std::to_string(position));
+    if (position >= newValue)
+        kvo_->NextEventBit();
+    else
+        kvo_->PrevEventBit();
 }

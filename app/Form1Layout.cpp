@@ -68,6 +68,7 @@ void TForm1::BuildMenus()
 
     ConnectSettingsFileMenu();
     ConnectLinkMenu();
+    ConnectEventsMenu();  // event register
     ConnectWriteMenu();  // writing the settings
 }
 

@@ -141,6 +141,8 @@ bool TKvo::ReadDeviceSerialNumber(std::string& err, std::int32_t& serial, bool l
     serial = block[898 - SettingsFirstRegister];
     if (load)
         AcceptDeviceSerialNumber(serial);
+    // The controller's year of production, also over a settings file loaded just now.
+    View.SetControlText(ctl::EditRokProd, std::to_string(block[899 - SettingsFirstRegister]));
     return true;
 }
 
@@ -215,6 +217,7 @@ bool TKvo::ReadSettingsFromDevice(std::string& err)
     } else {
         ShowTimes();
         ShowProgramBits();
+        View.SetControlText(ctl::EditRokProd, std::to_string(SettingsRegister(899)));
     }
     if (ok && Features[feature::Port2Read]) {
         for (const Port2Read& read : kPort2Reads) {

@@ -53,6 +53,9 @@ public:
     virtual void UpdateCommentPanel() = 0;
     virtual void UpdateLoginControls() = 0;
     virtual void ClearEventList() = 0;
+    // Event register: the report list's lines, and the focus for a control shown on screen.
+    virtual void SetEventList(const std::vector<std::string>& lines) = 0;
+    virtual void FocusControl(std::string_view name) = 0;
     virtual void ShowConnectionState() = 0;
     virtual void SetPollTimer(bool enabled) = 0;
     virtual void UpdateViewForDeviceType() = 0;

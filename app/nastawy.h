@@ -143,6 +143,23 @@ public:
     bool PermissionsFromCheckBoxes(std::string& err);
     bool GetPort2Settings(std::string& err);
 
+    // Event register: the read, the shown event and browsing, the report (KvoEvents.cpp); the
+    // event-register file (KvoEventsFile.cpp).
+    bool ReadEventRegister();
+    bool ShowEvent(int index, int direction);
+    void ShowEventStateBit(int start, int step);
+    void UnpackEventStateBits(int index);
+    void ShowEventLabels(int index);
+    void NextEventBit();
+    void PrevEventBit();
+    void BuildEventReport();
+    // Shows the event and cause of a report line; False for a line that names no event.
+    bool ShowEventFromList(const std::string& line);
+    bool SaveEventsToFile(const std::string& fileName, std::string& err);
+    bool LoadEventsFromFile(const std::string& fileName, std::string& err);
+    bool TrySetEventsSerialNumber(std::int32_t number, std::string& err);
+    void SetEventsSerialNumber(std::int32_t number);
+
     // Writing the settings to the controller (KvoWriteToDevice.cpp): the road, the list of
     // changes it shows, and the port 2 write that the button "Zapisz parametry portu do KVO"
     // shares with it.

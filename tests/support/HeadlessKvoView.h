@@ -50,7 +50,14 @@ public:
     void ShowComment() override { ++showComment; }
     void UpdateCommentPanel() override {}
     void UpdateLoginControls() override {}
-    void ClearEventList() override { ++clearEventList; }
+    void ClearEventList() override
+    {
+        ++clearEventList;
+        eventList.clear();
+    }
+    // Event register: the report list and the last control given the focus.
+    void SetEventList(const std::vector<std::string>& lines) override { eventList = lines; }
+    void FocusControl(std::string_view name) override { focused = name; }
     void ShowConnectionState() override {}
     void SetPollTimer(bool enabled) override { pollTimer = enabled; }
     void UpdateViewForDeviceType() override { ++viewUpdates; }
@@ -106,6 +113,8 @@ public:
     std::string chooseFile;
     std::vector<std::string> offeredFiles;
     std::vector<std::string> log;
+    std::vector<std::string> eventList;
+    std::string focused;
     int showComment = 0;
     int clearEventList = 0;
     int viewUpdates = 0;

@@ -1,0 +1,84 @@
+// The event register through the real main window over a pseudo-terminal: read from the
+// controller, saved, opened again.
+#include <QAction>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "tests/app/RoadFixture.h"
+#include "tests/app/SettingsFixtures.h"
+
+namespace {
+
+std::vector<std::string> ListLines(TForm1& form)
+{
+    auto* list = static_cast<QListWidget*>(form.Control("lboxZdarzenia"));
+    std::vector<std::string> lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines.push_back(list->item(i)->text().toStdString());
+    return lines;
+}
+
+void Trigger(TForm1& form, const char* action)
+{
+    static_cast<QAction*>(form.Control(action))->trigger();
+}
+
+}  // namespace
+
+TEST_F(PtyRoad, ReadsSavesAndOpensTheEventRegister)
+{
+    std::string settings = VersionSettingsFile(3);
+    settings.replace(settings.find("0        -------"), 0, "1028       Impuls zał\r\n");
+    WriteSettings("KVO001.txt", settings);
+    // Record 0 (26-12-12 10:11:12): cause 28 with state bit 30 ("Q1 imp zał") newly set;
+    // record 1: cause 2.
+    sim.SetBlock(1321, std::vector<std::uint16_t>{0x1226, 0x1012, 0x1211, 0, 0x0800, 0, 0, 0, 0x4000});
+    sim.Set(1321 + 17 + 3, 1u << 1);
+    TForm1& form = Show();
+    ASSERT_TRUE(Kvo().Connected);
+
+    Trigger(form, "miOdczytRejestruZKvo");
+    EXPECT_EQ(form.PageControl().currentWidget(), form.Control("tsZdarzenia"));
+    EXPECT_EQ(form.StatusText(1), " Odczytano zdarzenia");
+    EXPECT_EQ(form.ControlText("evEdit"), "28:  Impuls zał - Q1");
+    const std::vector<std::string> report = ListLines(form);
+    ASSERT_EQ(report.size(), 9u + 40u + 1u);
+    EXPECT_EQ(report[2], "KVO nr fabr 001");
+    EXPECT_EQ(report[47], "02   00-00-00   00:00:00    02:");
+    EXPECT_EQ(report[48], "01   26-12-12   10:11:12    28:Impuls zał - Q1");
+    const TEventRegister read = Kvo().Events;
+
+    const std::filesystem::path saved = root / "program" / "rejestr.dat";
+    dialogs.ExpectSave((root / "program" / "rejestr.1.txt").string());
+    Trigger(form, "miRzSaveAs");
+    ASSERT_TRUE(std::filesystem::exists(saved));
+
+    dialogs.ExpectOpen(saved.string());
+    Trigger(form, "miOpenRzFile");
+    EXPECT_FALSE(Kvo().Connected);
+    EXPECT_FALSE(form.Timer1().isActive());
+    EXPECT_EQ(form.windowTitle().toStdString(), "KVO [" + saved.string() + "]");
+    EXPECT_EQ(form.PageControl().currentWidget(), form.Control("tsZdarzenia"));
+    EXPECT_EQ(Kvo().Events, read);
+    // The same event lines; the clocks' lines of the header keep the date's separator.
+    const std::vector<std::string> reopened = ListLines(form);
+    ASSERT_EQ(reopened.size(), report.size());
+    EXPECT_TRUE(std::equal(report.begin() + 7, report.end(), reopened.begin() + 7));
+    EXPECT_EQ(form.ControlText("evEdit"), "28:  Impuls zał - Q1");
+
+    // Browsing back reaches record 1; Enter on a report line shows its event.
+    static_cast<QSpinBox*>(form.Control("evUpDown"))->stepUp();
+    EXPECT_EQ(form.ControlText("Edit3"), "Zdarzenie 2");
+    EXPECT_EQ(form.ControlText("evEdit"), "02:  ");
+    auto* list = static_cast<QListWidget*>(form.Control("lboxZdarzenia"));
+    list->setCurrentRow(48);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(form.ControlText("Edit3"), "Zdarzenie 1");
+    EXPECT_EQ(form.ControlText("evEdit"), "28:  Impuls zał - Q1");
+    EXPECT_TRUE(list->isHidden());
+}
