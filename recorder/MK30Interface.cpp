@@ -70,22 +70,9 @@ bool CfgPassesFirstVersionTest(std::string_view cfg) { return bytes::U32be(cfg, 
 // The time of a header, or "not given" when it is no valid date and time.
 TUsTime MK30Time(const Fields& f, std::size_t at)
 {
-    TUsTime t;
-    const int year = f.U16(at), month = bytes::U8(f.b, at + 2), day = bytes::U8(f.b, at + 3);
-    const int hour = bytes::U8(f.b, at + 4), minute = bytes::U8(f.b, at + 5),
-              second = bytes::U8(f.b, at + 6), ms = f.U16(at + 8);
-    platform::TDateTime ignored = 0;
-    if (!platform::TryEncodeDateTime(year, month, day, hour, minute, second, ms, ignored))
-        return t;
-    t.Year = static_cast<std::uint16_t>(year);
-    t.Month = static_cast<std::uint16_t>(month);
-    t.Day = static_cast<std::uint16_t>(day);
-    t.Hour = static_cast<std::uint16_t>(hour);
-    t.Minute = static_cast<std::uint16_t>(minute);
-    t.Second = static_cast<std::uint16_t>(second);
-    t.Microseconds = ms * 1000;
-    t.DateValid = t.TimeValid = true;
-    return t;
+    return TUsTime::Make(f.U16(at), bytes::U8(f.b, at + 2), bytes::U8(f.b, at + 3),
+                         bytes::U8(f.b, at + 4), bytes::U8(f.b, at + 5), bytes::U8(f.b, at + 6),
+                         f.U16(at + 8) * 1000);
 }
 
 // Gives the recording its sample count once a channel's samples are known to be in the file,

@@ -1,6 +1,5 @@
 #include "recorder/Nua1Interface.h"
 
-#include "platform/DateTime.h"
 #include "platform/SysUtils.h"
 #include "recorder/ByteFields.h"
 #include "recorder/Comtrade.h"
@@ -35,23 +34,10 @@ TUsTime DecodeNuaDateTime(std::string_view block)
 {
     const unsigned date = bytes::U16le(block, 2), time = bytes::U16le(block, 4),
                    seconds = bytes::U16le(block, 6);
-    TUsTime t;
-    const int year = static_cast<int>(date >> 9) + 1980, month = static_cast<int>(date >> 5 & 15),
-              day = static_cast<int>(date & 31);
-    const int hour = static_cast<int>(time >> 6 & 31), minute = static_cast<int>(time & 63),
-              second = static_cast<int>(seconds >> 10), ms = static_cast<int>(seconds & 1023);
-    platform::TDateTime ignored = 0;
-    if (!platform::TryEncodeDateTime(year, month, day, hour, minute, second, ms, ignored))
-        return t;
-    t.Year = static_cast<std::uint16_t>(year);
-    t.Month = static_cast<std::uint16_t>(month);
-    t.Day = static_cast<std::uint16_t>(day);
-    t.Hour = static_cast<std::uint16_t>(hour);
-    t.Minute = static_cast<std::uint16_t>(minute);
-    t.Second = static_cast<std::uint16_t>(second);
-    t.Microseconds = ms * 1000;
-    t.DateValid = t.TimeValid = true;
-    return t;
+    return TUsTime::Make(static_cast<int>(date >> 9) + 1980, static_cast<int>(date >> 5 & 15),
+                         static_cast<int>(date & 31), static_cast<int>(time >> 6 & 31),
+                         static_cast<int>(time & 63), static_cast<int>(seconds >> 10),
+                         static_cast<int>(seconds & 1023) * 1000);
 }
 
 std::string NuaNameToText(std::string_view block)

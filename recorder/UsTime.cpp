@@ -147,6 +147,25 @@ void TUsTime::ParseTime(TUsTime& target, unsigned, std::string_view text)
     target.TimeValid = true;
 }
 
+TUsTime TUsTime::Make(int year, int month, int day, int hour, int minute, int second,
+                      int microseconds)
+{
+    TUsTime t;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > platform::DaysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59 || microseconds < 0 || microseconds > 999999)
+        return t;
+    t.Year = static_cast<std::uint16_t>(year);
+    t.Month = static_cast<std::uint16_t>(month);
+    t.Day = static_cast<std::uint16_t>(day);
+    t.Hour = static_cast<std::uint16_t>(hour);
+    t.Minute = static_cast<std::uint16_t>(minute);
+    t.Second = static_cast<std::uint16_t>(second);
+    t.Microseconds = microseconds;
+    t.DateValid = t.TimeValid = true;
+    return t;
+}
+
 std::string TUsTime::ToString() const
 {
     return fmt::sprintf("%.02u/%.02u/%.04u,%.02u:%.02u:%.02u.%.06u", Day, Month, Year, Hour, Minute,

@@ -30,6 +30,10 @@ public:
     // the time "not given"; a failure throws "<text> is not valid Time".
     static void ParseTime(TUsTime& target, unsigned revisionYear, std::string_view text);
 
+    // A time of these parts, or one "not given" (all zero) when they are no valid date and time.
+    static TUsTime Make(int year, int month, int day, int hour, int minute, int second,
+                        int microseconds);
+
     // "dd/mm/yyyy,hh:mm:ss.uuuuuu".
     std::string ToString() const;
 
