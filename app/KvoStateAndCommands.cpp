@@ -181,28 +181,26 @@ bool TKvo::SendDostaw() { return SendAutomatCommand("DOSTAW", 3); }
 bool TKvo::SendZablokuj() { return SendAutomatCommand("ZABLOKUJ", 6); }
 bool TKvo::SendKasowanie() { return SendAutomatCommand("KASOWANIE Up", 10); }
 
+namespace {
+
+// A clock or signal step that failed: panel 1, a beep and the message.
+void ShowFailure(IKvoView& view, const char* message)
+{
+    view.SetStatusText(1, " Błąd zapisu");
+    view.Dialogs().Beep();
+    view.Dialogs().ShowMessage(message);
+}
+
+}  // namespace
+
 bool TKvo::ControllerAnswers(std::uint16_t reg)
 {
     std::array<std::uint16_t, 1> word{};
     if (link_->Read(reg, 1, word))
         return true;
-    View.SetStatusText(1, " Błąd zapisu");
-    View.Dialogs().Beep();
-    View.Dialogs().ShowMessage("Brak komunikacji z urządzeniem");
+    ShowFailure(View, "Brak komunikacji z urządzeniem");
     return false;
 }
-
-namespace {
-
-// A write of a several-step command that failed: shown as a missing answer is.
-void ShowWriteFailure(IKvoView& view)
-{
-    view.SetStatusText(1, " Błąd zapisu");
-    view.Dialogs().Beep();
-    view.Dialogs().ShowMessage("Błąd zapisu do KVO");
-}
-
-}  // namespace
 
 bool TKvo::SendTimeToDevice(const platform::DateTimeParts& now)
 {
@@ -215,7 +213,7 @@ bool TKvo::SendTimeToDevice(const platform::DateTimeParts& now)
         kClockCommit};
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (!link_->Write(static_cast<std::uint16_t>(kClockRegister + i), words[i])) {
-            ShowWriteFailure(View);
+            ShowFailure(View, "Błąd zapisu do KVO");
             return false;
         }
     }
@@ -228,7 +226,7 @@ bool TKvo::SendOdstOdblSignal()
     if (!ControllerAnswers(kAutomatRegister))
         return false;
     if (!link_->Write(kAutomatRegister, 8)) {
-        ShowWriteFailure(View);
+        ShowFailure(View, "Błąd zapisu do KVO");
         return false;
     }
     View.SetStatusText(1, "");
