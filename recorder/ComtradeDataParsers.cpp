@@ -269,10 +269,10 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
             // channel takes its samples from them.
             for (std::size_t tile = 0; tile < count; tile += TileRecords) {
                 const std::size_t rows = std::min(TileRecords, count - tile);
-                const unsigned char* records = data + tile * recordSize;
+                const unsigned char* tileData = data + tile * recordSize;
                 const auto at = static_cast<std::size_t>(base) + tile;
                 for (std::size_t r = 0; r < rows; ++r) {
-                    const unsigned char* record = records + r * recordSize;
+                    const unsigned char* record = tileData + r * recordSize;
                     if (const std::uint32_t number = Le32(record))
                         rates.SampleNumbers[at + r] = number;
                     if (stamps)
@@ -280,7 +280,7 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
                 }
                 for (std::size_t j = 0; j < na; ++j) {
                     TAnalogDescr& channel = analogs[j];
-                    const unsigned char* field = records + 8 + 2 * j;
+                    const unsigned char* field = tileData + 8 + 2 * j;
                     if (channel.MemoryMode() == 0) {
                         std::int32_t* out = channel.IntSamples.data() + at;
                         for (std::size_t r = 0; r < rows; ++r)
@@ -292,7 +292,7 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
                     }
                 }
                 for (std::size_t w = 0; w < nw; ++w) {
-                    const unsigned char* field = records + 8 + 2 * na + 2 * w;
+                    const unsigned char* field = tileData + 8 + 2 * na + 2 * w;
                     const std::size_t bits = std::min<std::size_t>(16, nd - 16 * w);
                     std::uint16_t words[TileRecords];
                     for (std::size_t r = 0; r < rows; ++r)
