@@ -13,9 +13,6 @@ namespace {
 
 constexpr std::uint16_t kCommitRegister = 900;
 constexpr const char* kNotReadable = "niedostępna";
-constexpr const char* kWriteError = "Błąd zapisu nastaw";
-constexpr const char* kTimesCaption = "\"Czasy działania\"";
-constexpr const char* kProgramCaption = "\"Programowanie działania\"";
 
 int Index(int reg)
 {
@@ -114,13 +111,10 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
     }
 
     if (ok) {
+        // Without the controller's current values nothing is written.
         std::vector<TDiffObj> rows;
-        std::string listErr;
-        if (!ListChangesBeforeWrite(rows, listErr)) {
-            // Without the controller's current values nothing is written.
-            ok = false;
-            err = listErr;
-        } else if (!View.ShowChanges(rows)) {
+        ok = ListChangesBeforeWrite(rows, err);
+        if (ok && !View.ShowChanges(rows)) {
             ok = false;
             err = "Anulowano polecenie zapisu";
             View.Log(err);
@@ -131,7 +125,8 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
         bool present;
         int first, last;
         const char* caption;
-    } sections[] = {{times, 901, 920, kTimesCaption}, {permissions, 801, 807, kProgramCaption}};
+    } sections[] = {{times, 901, 920, "\"Czasy działania\""},
+                    {permissions, 801, 807, "\"Programowanie działania\""}};
     for (const auto& section : sections) {
         if (!ok || !section.present)
             continue;
@@ -141,7 +136,7 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
             View.Log(std::string("Zapisano nastawy ") + section.caption);
         } else {
             err = std::string("Błąd w trakcie zapisu nastaw ") + section.caption;
-            stepStatus = kWriteError;
+            stepStatus = "Błąd zapisu nastaw";
         }
     }
     if (ok && port2)
