@@ -277,12 +277,14 @@ void TExtMemo::AddFormattedLine(const QString& text, const QTextCharFormat& form
         cursor.movePosition(QTextCursor::End);
         const bool join =
             unfinishedLine_ && lineCount_ > 0 && cursor.block().text().size() < kJoinLimit;
-        if (!join) {
-            if (lineCount_ > 0)
-                cursor.insertBlock(QTextBlockFormat(), format);
-            ++lineCount_;
-        }
-        cursor.insertText(text, format);
+        if (!join && lineCount_ > 0)
+            cursor.insertBlock(QTextBlockFormat(), format);
+        // A text with line breaks (joined messages end their lines with CR LF) adds a line
+        // for each.
+        QString lines = text;
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        cursor.insertText(lines, format);
+        lineCount_ = lines_->document()->blockCount();
     }
     if (logOpen_)
         WriteLog(text, !unfinishedLine_, mayRotate);
@@ -292,13 +294,13 @@ void TExtMemo::AddFormattedLine(const QString& text, const QTextCharFormat& form
 
 void TExtMemo::TrimLines()
 {
-    if (lineCount_ <= kMaxLines)
-        return;
-    QTextCursor cursor(lines_->document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, kTrimLines);
-    cursor.removeSelectedText();
-    lineCount_ -= kTrimLines;
+    while (lineCount_ > kMaxLines) {
+        QTextCursor cursor(lines_->document());
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, kTrimLines);
+        cursor.removeSelectedText();
+        lineCount_ -= kTrimLines;
+    }
 }
 
 void TExtMemo::ScrollToEnd()

@@ -163,7 +163,7 @@ protected:
 
     void focusInEvent(QFocusEvent* event) override
     {
-        if (IsEntry(event->reason()))
+        if (IsFocusMove(event->reason()))
             SaveOnEntry();
         Base::focusInEvent(event);
     }
@@ -171,7 +171,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override
     {
         Base::focusOutEvent(event);
-        if (!IsUserLeave(event->reason()))
+        if (!IsFocusMove(event->reason()))
             return;
         if (readOnly_)
             LeaveReadOnly();

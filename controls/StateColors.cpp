@@ -52,13 +52,7 @@ void SetHintColor(QWidget* widget, TColor color)
     SetPaletteColor(widget, {QPalette::PlaceholderText}, color);
 }
 
-bool IsUserLeave(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-           reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
-}
-
-bool IsEntry(Qt::FocusReason reason)
+bool IsFocusMove(Qt::FocusReason reason)
 {
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }
@@ -85,8 +79,6 @@ bool IsComboChangeKey(const QKeyEvent& event)
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
     case Qt::Key_F4:
         return true;
     default:

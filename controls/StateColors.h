@@ -41,10 +41,9 @@ void SetBackgroundColor(QWidget* widget, TColor color);
 // Sets the colour of a line edit's inner hint.
 void SetHintColor(QWidget* widget, TColor color);
 
-// Whether a focus change is the user's own leaving or entering of a control. A popup or the
-// window losing or gaining activation is neither.
-bool IsUserLeave(Qt::FocusReason reason);
-bool IsEntry(Qt::FocusReason reason);
+// Whether a focus change enters or leaves a control, whoever moved the focus. A popup or the
+// window losing or gaining activation does neither.
+bool IsFocusMove(Qt::FocusReason reason);
 
 // One-pixel frame round rect: in border when bsSingle, else in background.
 void PaintFrameRect(QPainter& painter, const QRect& rect, TColor color);
@@ -52,7 +51,7 @@ void PaintFrameRect(QPainter& painter, const QRect& rect, TColor color);
 void PaintComboFrame(QPainter& painter, const QRect& rect, TColor border, TColor background);
 
 class QKeyEvent;
-// Keys by which a combo box changes its value without typing (arrows, pages, Home and End,
-// the drop-down keys); a read-only combo box swallows them.
+// Keys by which a combo box changes its value without typing (arrows, pages, the drop-down
+// keys); a read-only combo box swallows them. Home, End and the caret keys move the caret.
 bool IsComboChangeKey(const QKeyEvent& event);
 bool IsEnterKey(const QKeyEvent& event);

@@ -214,9 +214,10 @@ void TUxXPCustomCheckControl::mouseReleaseEvent(QMouseEvent* event)
 
 void TUxXPCustomCheckControl::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        if (UserMayToggle())
-            Click();
+    // Space toggles Checked, once per press; it is not a click.
+    if (event->key() == Qt::Key_Space) {
+        if (UserMayToggle() && !event->isAutoRepeat())
+            SetChecked(!checked_);
         event->accept();
         return;
     }

@@ -71,7 +71,7 @@ TEST(UxXPCheckbox, ClicksKeysAndStates)
     EXPECT_EQ(clicks, 3);
     QTest::keyClick(&box, Qt::Key_Space);
     EXPECT_FALSE(box.Checked());
-    EXPECT_EQ(clicks, 4);
+    EXPECT_EQ(clicks, 3); // Space is not a click
 
     box.SetState(TCheckBoxState::cbGrayed); // refused without AllowGrayed
     EXPECT_EQ(box.State(), TCheckBoxState::cbUnchecked);
@@ -82,6 +82,15 @@ TEST(UxXPCheckbox, ClicksKeysAndStates)
         EXPECT_EQ(box.State(), expected);
         EXPECT_EQ(box.Checked(), expected == TCheckBoxState::cbChecked);
     }
+    // Space only toggles Checked, once per press, even where a click would grey the box.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+    for (bool expected : {true, false}) {
+        QTest::keyClick(&box, Qt::Key_Space);
+        QApplication::sendEvent(&box, &repeat);
+        EXPECT_EQ(box.Checked(), expected);
+        EXPECT_EQ(box.State(), expected ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
+    }
+    EXPECT_EQ(clicks, 6);
     box.SetState(TCheckBoxState::cbGrayed);
     box.SetAllowGrayed(false);
     EXPECT_EQ(box.State(), TCheckBoxState::cbUnchecked);

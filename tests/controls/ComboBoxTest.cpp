@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,8 +52,8 @@ std::vector<Attempt> Attempts()
     } keys[] = {
         {"down", Qt::Key_Down, Qt::NoModifier},     {"up", Qt::Key_Up, Qt::NoModifier},
         {"page down", Qt::Key_PageDown, Qt::NoModifier},
-        {"page up", Qt::Key_PageUp, Qt::NoModifier}, {"home", Qt::Key_Home, Qt::NoModifier},
-        {"end", Qt::Key_End, Qt::NoModifier},       {"backspace", Qt::Key_Backspace, Qt::NoModifier},
+        {"page up", Qt::Key_PageUp, Qt::NoModifier},
+        {"backspace", Qt::Key_Backspace, Qt::NoModifier},
         {"delete", Qt::Key_Delete, Qt::NoModifier}, {"ctrl+v", Qt::Key_V, Qt::ControlModifier},
         {"ctrl+x", Qt::Key_X, Qt::ControlModifier}, {"ctrl+z", Qt::Key_Z, Qt::ControlModifier},
         {"alt+down", Qt::Key_Down, Qt::AltModifier},
@@ -96,7 +97,20 @@ void ExpectReadOnlyHolds(void (Combo::*setText)(const QString&))
         EXPECT_EQ(combo->currentText(), before) << attempt.name;
         EXPECT_EQ(combo->currentIndex(), 1) << attempt.name;
     }
+    // Home, End and the caret keys only move the caret.
     auto combo = MakeCombo<Combo>();
+    combo->SetItemIndex(1);
+    combo->SetReadOnly(true);
+    combo->lineEdit()->setCursorPosition(1);
+    for (const auto& [key, position] : {std::pair{Qt::Key_End, 8}, {Qt::Key_Home, 0},
+                                        {Qt::Key_Right, 1}, {Qt::Key_Left, 0}}) {
+        QTest::keyClick(combo.get(), key);
+        EXPECT_EQ(combo->lineEdit()->cursorPosition(), position) << key;
+    }
+    EXPECT_EQ(combo->currentText(), "Operator");
+    EXPECT_EQ(combo->currentIndex(), 1);
+
+    combo = MakeCombo<Combo>();
     combo->SetReadOnly(true);
     combo->SetItemIndex(2);
     EXPECT_EQ(combo->currentText(), "Gość");

@@ -156,6 +156,21 @@ TEST_F(ExtMemoTest, CapRemovesTheTwentyOldestLines)
     EXPECT_EQ(memo->LineList()->document()->blockCount(), 4982);
 }
 
+TEST_F(ExtMemoTest, ALineWithLineBreaksCountsEachLine)
+{
+    memo->AddLine("first\r\nsecond\nthird");
+    ASSERT_EQ(memo->LineCount(), 3);
+    EXPECT_EQ(memo->Line(0), "first");
+    EXPECT_EQ(memo->Line(2), "third");
+
+    // Joined messages keep the list at its cap.
+    for (int i = 0; i < 3000; ++i)
+        memo->AddLine(QString("error %1\r\nerror %1b").arg(i));
+    EXPECT_LE(memo->LineCount(), 5001);
+    EXPECT_EQ(memo->LineCount(), memo->LineList()->document()->blockCount());
+    EXPECT_EQ(memo->Line(memo->LineCount() - 1), "error 2999b");
+}
+
 TEST_F(ExtMemoTest, LogStartStopAndDebugOff)
 {
     memo->SetLogging(true);

@@ -164,7 +164,8 @@ TEST(HBEdit, CommitRule)
             {"popup is not leaving", {S::EnterTab, S::Type, S::LeavePopup}, 0},
             {"window switch keeps the change",
              {S::EnterTab, S::Type, S::LeaveWindow, S::EnterWindow, S::LeaveMouse}, 1},
-            {"program focus change is not leaving", {S::EnterTab, S::Type, S::LeaveOther}, 0},
+            {"a focus change by the program leaves too", {S::EnterTab, S::Type, S::LeaveOther}, 1},
+            {"window deactivation is not leaving", {S::EnterTab, S::Type, S::LeaveWindow}, 0},
             {"read-only enter", {S::EnterTab, S::ReadOnly, S::Type, S::Enter, S::LeaveTab}, 0},
         },
         [] {
