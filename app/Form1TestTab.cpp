@@ -142,6 +142,7 @@ void TForm1::TestTimerTimer()
     if (test_.timerGuard)
         return;
     test_.timerGuard = true;
+    bool closeNow = false;
     if (test_.mode == 1 || test_.mode == 2) {
         const bool outputs = test_.mode == 1;
         if (WriteTestRegister(outputs ? 0x8000 : 0x4000))
@@ -155,18 +156,16 @@ void TForm1::TestTimerTimer()
         }
     } else if (test_.mode == 3) {
         const bool stopped = WriteTestRegister(0x2000);
-        const bool close = test_.closeAfterTest;
+        closeNow = test_.closeAfterTest;
         Log(ControlText(ctl::btnTestStop));
         if (!stopped)
             Log(ControlText(ctl::btnTestStop) + ", błąd zapisu polecenia.");
         SetTestMode(0);
-        if (close) {
-            test_.timerGuard = false;
-            this->close();
-            return;
-        }
     }
     test_.timerGuard = false;
+    // The window closes the normal way, which saves Kvo.ini.
+    if (closeNow)
+        close();
 }
 
 namespace {
