@@ -134,9 +134,9 @@ void TForm1::ConnectEventsMenu()
         {ctl::miOpenRzFile, &TForm1::miOpenRzFileClick},
         {ctl::miRzSaveAs, &TForm1::miRzSaveAsClick},
     };
-    for (const auto& [name, handler] : items)
-        connect(static_cast<QAction*>(Control(name)), &QAction::triggered, this,
-                [this, handler] { (this->*handler)(); });
+    for (const auto& item : items)
+        connect(static_cast<QAction*>(Control(item.first)), &QAction::triggered, this,
+                [this, handler = item.second] { (this->*handler)(); });
 }
 
 void TForm1::miOdczytRejestruZKvoClick()
