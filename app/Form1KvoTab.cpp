@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/CommentText.h"
 #include "app/ControlNames.h"
 #include "app/Form1.h"
 #include "app/Form1LayoutTools.h"
@@ -42,6 +43,8 @@ QWidget* TForm1::BuildKvoTab()
     auto* commentLayout = new QVBoxLayout(comment);
     auto* memo = Make<QPlainTextEdit>(ctl::memoComment, comment);
     memo->setReadOnly(true);
+    // A long word wraps where the line is full: laying it out at word boundaries takes seconds.
+    memo->setWordWrapMode(QTextOption::WrapAnywhere);
     commentLayout->addWidget(memo);
     comment->setVisible(false);
     right->addWidget(comment, 1);
@@ -84,8 +87,5 @@ void TForm1::UpdateCommentPanel()
 
 void TForm1::ShowComment()
 {
-    QStringList lines;
-    for (const std::string& line : kvo_->Comment)
-        lines.append(Q(line));
-    static_cast<QPlainTextEdit*>(Control(ctl::memoComment))->setPlainText(lines.join('\n'));
+    static_cast<QPlainTextEdit*>(Control(ctl::memoComment))->setPlainText(Q(CommentMemoText(kvo_->Comment)));
 }

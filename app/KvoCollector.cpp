@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/CommentText.h"
 #include "app/ControlNames.h"
 #include "app/KvoRoutines.h"
 #include "app/KvoView.h"
@@ -11,37 +12,6 @@
 #include "platform/SysUtils.h"
 
 namespace {
-
-// Lines of the comment memo: breaks are CR LF, CR or LF; an empty memo has no lines.
-std::vector<std::string> MemoLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    if (text.empty())
-        return lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-        }
-    }
-    lines.push_back(std::move(line));
-    return lines;
-}
-
-// The lines as the comment memo shows them.
-std::string JoinLines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text += (i ? "\n" : "") + lines[i];
-    return text;
-}
 
 // Value / 10 rounded to the nearest integer, a tie to the even one.
 std::int64_t TenthHalfEven(std::int64_t value)
@@ -62,10 +32,7 @@ bool TKvo::CollectFromForm(std::string& err)
 {
     bool ok = true;
     View.SetStatusText(1, "");
-    // A memo left as shown keeps the comment's lines, so a comment of one empty line stays.
-    const std::string memo = View.ControlText(ctl::memoComment);
-    if (memo != JoinLines(Comment))
-        Comment = MemoLines(memo);
+    Comment = CommentFromMemo(View.ControlText(ctl::memoComment), Comment);
     if (SectionsInFile[secNastawy])
         ok = TimesFromGrid(err);
     if (SectionsInFile[secZezwolenia] && ok)

@@ -84,6 +84,25 @@ TEST_F(Road, CommentOfOneEmptyLineSurvivesLoadAndSave)
     EXPECT_NE(bytes.find("Komentarz:\r\n\r\n---"), std::string::npos) << bytes;
 }
 
+// A comment line of a megabyte shows cut in the memo, and the file keeps every character, also
+// when another line of the comment was edited.
+TEST_F(Road, LongCommentLineShowsCutAndIsSavedWhole)
+{
+    const std::string word(1 << 20, 'x');
+    const std::string path =
+        WriteSettings("KVO001.txt", "KVO 001\r\n\r\nKomentarz:\r\n" + word + "\r\nkrótka\r\n-----\r\n");
+    TForm1& form = Show();
+    const std::string shown = form.ControlText("memoComment");
+    EXPECT_EQ(shown, std::string(65536, 'x') + "…\nkrótka");
+
+    form.SetControlText("memoComment", std::string(65536, 'x') + "…\ndruga");
+    std::string err;
+    ASSERT_TRUE(Kvo().SaveToFile(path, err)) << err;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(bytes.find("Komentarz:\r\n" + word + "\r\ndruga\r\n"), std::string::npos);
+}
+
 TEST(SignalCloser, TurnsTerminationSignalsIntoACall)
 {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {

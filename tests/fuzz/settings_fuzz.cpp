@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/CommentText.h"
 #include "app/KvoNameTables.h"
 #include "app/nastawy.h"
 #include "device/MdbComp.h"
@@ -30,13 +31,7 @@ public:
         grid[0] = {"Nastawa", "Wartość", "Jednostka"};
         controls["memoComment"];
     }
-    void ShowComment() override
-    {
-        std::string memo;
-        for (std::size_t i = 0; i < model->Comment.size(); ++i)
-            memo += (i ? "\n" : "") + model->Comment[i];
-        (*this)["memoComment"].text = memo;
-    }
+    void ShowComment() override { (*this)["memoComment"].text = CommentMemoText(model->Comment); }
     IDialogService& Dialogs() override { return dialogs_; }
 
     const TKvo* model = nullptr;
