@@ -1,4 +1,5 @@
 // The printouts: their lines against golden text, and printing through the real main window.
+#include <QAction>
 #include <QListWidget>
 #include <QTextEdit>
 
@@ -163,15 +164,23 @@ TEST_F(PrintRoad, SettingsPrintChecksAndFailures)
     Form().miNastawyPrintClick();
 }
 
-TEST_F(PrintRoad, EventListPrintsItsReportOnlyWhenEventsAreHeld)
+TEST_F(PrintRoad, EventListPrintsTheReportOfTheEventFile)
 {
     TForm1& form = Make();
+    form.Drukuj1Click();  // no event register: nothing is asked
+    const auto data = std::filesystem::path(__FILE__).parent_path() / "data" / "KVO012.dat";
+    dialogs.ExpectOpen(data.string());
+    static_cast<QAction*>(form.Control("miOpenRzFile"))->trigger();
+    ASSERT_TRUE(Kvo().HasEvents());
     auto* list = static_cast<QListWidget*>(form.Control("lboxZdarzenia"));
-    list->addItems({"Zdarzenie 1", "Zdarzenie 2"});
-    form.Drukuj1Click();  // no event register: nothing happens
-    Kvo().SetHasEvents(true);
+    ASSERT_GT(list->count(), 10);
+    std::string expected = "   \n   ";
+    for (int i = 0; i < list->count(); ++i)
+        expected += "\n   " + list->item(i)->text().toStdString();
+
+    EXPECT_TRUE(form.ControlEnabled("Drukuj1"));
     dialogs.ExpectPrint(Pdf("zdarzenia.pdf"), 3);
-    form.Drukuj1Click();
-    EXPECT_EQ(RichEdit(), "   \n   \n   Zdarzenie 1\n   Zdarzenie 2");
+    static_cast<QAction*>(form.Control("Drukuj1"))->trigger();
+    EXPECT_EQ(RichEdit(), expected);
     EXPECT_TRUE(std::filesystem::exists(Pdf("zdarzenia.pdf")));
 }
