@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QFontDatabase>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTextEdit>
 
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/CommentText.h"
 #include "app/ControlNames.h"
 #include "app/Form1.h"
 #include "app/KvoRoutines.h"
@@ -180,13 +180,7 @@ void TForm1::miCommentCancelEditClick()
 
 void TForm1::miCommentPostClick()
 {
-    const QString memo = static_cast<QPlainTextEdit*>(Control(ctl::memoComment))->toPlainText();
-    std::vector<std::string> comment;
-    if (!memo.isEmpty()) {
-        for (const QString& line : memo.split('\n'))
-            comment.push_back(S(line));
-    }
-    kvo_->Comment = std::move(comment);
+    kvo_->Comment = CommentFromMemo(ControlText(ctl::memoComment), kvo_->Comment);
     // A failed save keeps the edit open.
     if (SaveSettingsFile())
         kvo_->SetCommentEditing(false);

@@ -198,6 +198,18 @@ TEST_F(FileRoad, CancellingACommentEditRestoresTheCommentOfItsStart)
     EXPECT_EQ(Kvo().Comment, (std::vector<std::string>{"Stacja Łęczyca, pole 3;", "", "druga linia"}));
 }
 
+TEST_F(FileRoad, PostingAnUntouchedCommentKeepsALineTheMemoShowsCut)
+{
+    const std::string longLine(70000, 'a');
+    std::string settings = GoldenSettingsFile();
+    settings.replace(settings.find("druga linia"), 11, longLine);
+    ShowLoaded(settings);
+    Trigger("miCommentEdit");
+    Trigger("miCommentPost");
+    EXPECT_FALSE(Kvo().CommentEditing);
+    EXPECT_NE(Bytes(Program("KVO001.txt")).find("\r\n" + longLine + "\r\n"), std::string::npos);
+}
+
 TEST_F(FileRoad, PostingACommentSavesItAndAFailedSaveKeepsTheEdit)
 {
     TForm1& form = ShowLoaded();
