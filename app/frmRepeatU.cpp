@@ -51,7 +51,6 @@ void TfrmRepeat::Start(const QString& text, std::function<bool()> alive, std::fu
     SetCount(0);
     alive_ = std::move(alive);
     send_ = std::move(send);
-    elapsed_ = 0;
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
     show();
@@ -91,13 +90,11 @@ void TfrmRepeat::hideEvent(QHideEvent* event)
 
 void TfrmRepeat::Tick()
 {
-    elapsed_ += timer_->interval();
-    if (elapsed_ < interval_) {
+    if (sinceSend_.elapsed() < interval_) {
         if (alive_ && !alive_())
             btnCancelClick();
         return;
     }
-    elapsed_ = 0;
     SendOnce();
 }
 
@@ -107,6 +104,7 @@ void TfrmRepeat::SendOnce()
         btnCancelClick();
         return;
     }
+    sinceSend_.start();
     if (send_())
         SetCount(count_ + 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <cstdint>
 #include <functional>
@@ -42,5 +43,5 @@ private:
     std::function<bool()> send_;
     std::int32_t count_ = 0;
     int interval_ = 2500;
-    int elapsed_ = 0;
+    QElapsedTimer sinceSend_;
 };
