@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <fmt/format.h>
 
@@ -290,6 +291,7 @@ protected:
         WriteSettings("KVO001.txt", file);
         TForm1& form = Show({"kvo", "-debug"});
         EXPECT_TRUE(Kvo().Connected);
+        form.Timer1().stop();  // the cases poll by hand
         app->frmRepeat().SetInterval(20);
         sim.ClearLog();
         return form;
