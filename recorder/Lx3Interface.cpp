@@ -139,9 +139,11 @@ void TLx3Interface::Load(TComtrade& recording, const TStringArray&, const TWarni
         p.StartTime = TUsTime();  // a start time the file does not hold a valid value for
     }
     p.TriggerTime = p.StartTime;
+    // A shift past any calendar date leaves the trigger at the start.
     std::int64_t triggerMs = 0;
-    platform::TryRound(bytes::U32le(header, 20) * period, triggerMs);
-    p.TriggerTime.AddMicroseconds(triggerMs * 1000);
+    if (platform::TryRound(bytes::U32le(header, 20) * period, triggerMs) &&
+        triggerMs < INT64_MAX / 1000)
+        p.TriggerTime.AddMicroseconds(triggerMs * 1000);
     p.TimeMultiplier = 1000.0 * period;
     TRateDescr& segment = recording.Rates().AddRate();
     segment.Rate = 1000.0 / period;

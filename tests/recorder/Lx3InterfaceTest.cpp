@@ -134,6 +134,12 @@ TEST(Lx3, HostileHeaders)
         TComtrade r;
         EXPECT_EQ(LoadError(TLx3Interface::Instance(), r, file), "Nieznany nagłówek pliku");
     }
+    Bytes farTrigger = Lx3(true, 1, 1);  // a trigger past any date stays at the start
+    farTrigger.F32(23 + 4, 1e9f).U32(23 + 20, 0xFFFFFFFF);
+    TComtrade far;
+    EXPECT_EQ(LoadError(TLx3Interface::Instance(), far, farTrigger.Str()), "");
+    EXPECT_EQ(far.FileParam.TriggerTime, far.FileParam.StartTime);
+
     TComtrade r;
     EXPECT_EQ(LoadError(TLx3Interface::Instance(), r, Lx3(true, 0xFFFFFFFF, 3).Str()),
               "Niekompletne dane");
