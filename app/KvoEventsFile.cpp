@@ -171,21 +171,21 @@ bool TKvo::LoadEventsFromFile(const std::string& fileName, std::string& err)
         if (line.find("-------") != std::string::npos)
             break;
         const int lineNumber = LineIdx;
-        auto field = [&](long column, long width, int& value) {
-            return Field(Copy(line, column, width), lineNumber, fileName, value, err);
+        auto field = [&](const std::string& text, int& value) {
+            return Field(text, lineNumber, fileName, value, err);
         };
         // A row is taken whole or not at all.
         TEventRecord record{};
         int b[6] = {};
         for (int k = 0; k < 6; ++k)
-            if (!field(4 + 3 * k, 2, b[k]))
+            if (!field(Copy(line, 4 + 3 * k, 2), b[k]))
                 return fail();
         b[0] %= 100;
         for (int w = 0; w < 3; ++w)
             record[w] = static_cast<std::uint16_t>(IntToBcd(b[2 * w]) + IntToBcd(b[2 * w + 1]) * 256);
         for (int w = 3; w < EventWords; ++w) {
             int value = 0;
-            if (!Field(platform::TrimLeft(Copy(line, 21 + 7 * (w - 3), 7)), lineNumber, fileName, value, err))
+            if (!field(platform::TrimLeft(Copy(line, 21 + 7 * (w - 3), 7)), value))
                 return fail();
             record[w] = static_cast<std::uint16_t>(value);
         }
