@@ -19,6 +19,15 @@ bool ReadSettingsFileLines(const std::string& fileName, std::vector<std::string>
         err = fileName + ": bajt 0 w linii " + std::to_string(line);
         return false;
     }
-    lines = platform::SplitLines(platform::Cp1250ToUtf8(bytes));
+    std::vector<std::string> read = platform::SplitLines(platform::Cp1250ToUtf8(bytes));
+    // The widgets that show a line lay it out in time proportional to its length.
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (read[i].size() > MaxSettingsLine) {
+            err = fileName + ": linia " + std::to_string(i + 1) + " dłuższa niż " +
+                  std::to_string(MaxSettingsLine) + " bajtów";
+            return false;
+        }
+    }
+    lines = std::move(read);
     return true;
 }

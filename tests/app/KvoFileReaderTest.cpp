@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/KvoNameTables.h"
+#include "app/SettingsFileLines.h"
 #include "app/nastawy.h"
 #include "platform/Cp1250.h"
 #include "tests/app/FakeKvoView.h"
@@ -240,6 +241,16 @@ TEST_F(KvoFileReader, NulByteFailsTheLoadNamingTheLine)
     EXPECT_FALSE(kvo.IsLoaded());
     EXPECT_TRUE(kvo.Comment.empty());
     EXPECT_FALSE(view["CheckBox801"].visible);
+}
+
+TEST_F(KvoFileReader, OverlongLineFailsTheLoadNamingTheLine)
+{
+    const std::string path = Write("KVO012.txt", "KVO 012\r\n\r\nNastawy:\r\nx\r\n 1 nst  " +
+                                                     std::string(MaxSettingsLine, '1') + "  ms\r\n");
+    EXPECT_FALSE(Load(path));
+    EXPECT_EQ(err, "błąd " + path + ": linia 5 dłuższa niż 262144 bajtów");
+    EXPECT_FALSE(kvo.IsLoaded());
+    EXPECT_EQ(view.grid[1][1], "");
 }
 
 TEST_F(KvoFileReader, NameWithoutDigitsNamesNoButtons)

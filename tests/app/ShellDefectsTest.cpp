@@ -84,11 +84,11 @@ TEST_F(Road, CommentOfOneEmptyLineSurvivesLoadAndSave)
     EXPECT_NE(bytes.find("Komentarz:\r\n\r\n---"), std::string::npos) << bytes;
 }
 
-// A comment line of a megabyte shows cut in the memo, and the file keeps every character, also
+// A comment line of a quarter of a megabyte shows cut in the memo, and the file keeps every character, also
 // when another line of the comment was edited.
 TEST_F(Road, LongCommentLineShowsCutAndIsSavedWhole)
 {
-    const std::string word(1 << 20, 'x');
+    const std::string word(1 << 18, 'x');
     const std::string path =
         WriteSettings("KVO001.txt", "KVO 001\r\n\r\nKomentarz:\r\n" + word + "\r\nkrótka\r\n-----\r\n");
     TForm1& form = Show();
