@@ -417,15 +417,18 @@ TEST_F(CommandRoad, ARepetitionRunsInItsWindowUntilStopped)
     Wait(100);
     EXPECT_GT(repeat.Count(), paused);
 
-    // Each way out stops the writes: Przerwij, closing the window, the link going, a new one.
+    // Each way out stops the writes: Przerwij, closing its window or the main window, the link
+    // going.
     const std::function<void()> stops[] = {
         [&] { repeat.findChild<QPushButton*>("btnCancel")->click(); },
         [&] { repeat.close(); },
+        [&] { form.hide(); },
         [&] { form.CloseConnection(); },
     };
     for (const auto& stop : stops) {
         if (!Kvo().Connected)
             break;
+        form.show();
         dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
         Button(ctl::BreakerCloseButton(2))->click();
         ASSERT_TRUE(repeat.Running());
