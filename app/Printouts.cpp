@@ -27,11 +27,6 @@ std::string Number2(int number)
     return PadLeft(std::to_string(number), 2);
 }
 
-void AddError(std::string& errors, const std::string& text)
-{
-    errors += "\r\n" + text;
-}
-
 }  // namespace
 
 void PrintLine(TPrintLines& lines, const std::string& text)
@@ -115,11 +110,11 @@ bool SettingsPrintout(const TKvo& kvo, const IKvoView& view, TPrintLines& lines,
     std::string err;
     PrintSettingsHeader(lines, kvo.SerialNumber);
     if (kvo.SectionsInFile[secNastawy] && !PrintSettingsTimes(lines, view, err)) {
-        AddError(errors, err);
+        errors += "\r\n" + err;
         ok = false;
     }
     if (kvo.SectionsInFile[secZezwolenia] && !PrintSettingsPermissions(lines, view, err)) {
-        AddError(errors, err);
+        errors += "\r\n" + err;
         ok = false;
     }
     if (kvo.SectionsInFile[secPorty] && !PrintSettingsPorts(lines, view, kvo.Version, err)) {

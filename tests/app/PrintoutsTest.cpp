@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QTextEdit>
 
+#include "app/ControlNames.h"
 #include "app/Printouts.h"
 #include "tests/app/ModelFixture.h"
 #include "tests/app/RoadFixture.h"
@@ -129,6 +130,23 @@ TEST_F(PrintRoad, SettingsPrintToAPdfOfTheDocument)
     for (const char* line : {"\n    1           nst_trSZR       250       ms\n",
                              "\n   801           Załącz SZR  1\n", "\n   Porty:\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(PrintRoad, ALongPrintoutRunsOverSeveralPages)
+{
+    WriteSettings("KVO001.txt", GoldenSettingsFile());
+    TForm1& form = Show();
+    for (int number = 801; number <= 910; ++number)
+        form.SetControlVisible(ctl::PermissionBox(number), true);
+    dialogs.ExpectPrint(Pdf("nastawy.pdf"));
+    form.miNastawyPrintClick();
+    std::string pdf;
+    ASSERT_TRUE(platform::ReadWholeFile(Pdf("nastawy.pdf"), pdf));
+    int pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page\n"); at != std::string::npos;
+         at = pdf.find("/Type /Page\n", at + 1))
+        ++pages;
+    EXPECT_GE(pages, 2);
 }
 
 TEST_F(PrintRoad, SettingsPrintChecksAndFailures)
