@@ -1,7 +1,6 @@
 #include "XmlLight/XmlText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <memory>
 
@@ -134,33 +133,41 @@ std::size_t EncodeUtf8(char32_t c, char* out)
     return 4;
 }
 
+// The value of a digit in base 10 or 16, -1 for none.
+int DigitValue(char c, bool hex)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hex && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Decodes the entity whose text after '&' starts `ahead` into `produced` (at most 4 bytes);
 // `consumed` counts through the ';'. What an entity produces is never longer than the entity
 // with its '&' (a character of n UTF-8 bytes needs a number of at least n + 1 characters).
 bool DecodeEntity(std::string_view ahead, bool utf8, char* produced, std::size_t& producedSize,
                   std::size_t& consumed)
 {
-    // A named entity has 2 to 4 characters; only a number can be longer.
-    const std::size_t semi = ahead[0] == '#' ? ahead.find(';') : ahead.substr(0, 5).find(';');
-    if (semi == std::string_view::npos)
-        return false;
-    const std::string_view body = ahead.substr(0, semi);
-    consumed = semi + 1;
-    if (body.size() >= 2 && body[0] == '#') {
-        std::string_view digits = body.substr(1);
-        int base = 10;
-        if (digits[0] == 'x') {
-            digits.remove_prefix(1);
-            base = 16;
+    if (ahead[0] == '#') {
+        // The body up to the first ';' must be all digits: the digits end at that ';'.
+        const bool hex = ahead[1] == 'x';
+        const std::uint64_t base = hex ? 16 : 10;
+        const std::size_t start = hex ? 2 : 1;
+        std::size_t semi = start;
+        std::uint64_t value = 0;
+        bool overflow = false;
+        for (int digit = 0; semi < ahead.size() && (digit = DigitValue(ahead[semi], hex)) >= 0;
+             ++semi) {
+            value = value * base + static_cast<std::uint64_t>(digit);
+            overflow = overflow || value > 0xFFFFFFFFu;
         }
-        if (digits.empty())
+        if (semi == start || semi == ahead.size() || ahead[semi] != ';' || overflow)
             return false;
-        std::uint32_t value = 0;
-        const auto [end, ec] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-        if (ec != std::errc() || end != digits.data() + digits.size())
-            return false;
-        char32_t c = value;
+        consumed = semi + 1;
+        char32_t c = static_cast<char32_t>(value);
         if (!utf8 && value <= 0xFF)
             c = platform::Cp1250ToUnicode(static_cast<unsigned char>(value));
         else if (!IsValidCodePoint(value))
@@ -168,8 +175,12 @@ bool DecodeEntity(std::string_view ahead, bool utf8, char* produced, std::size_t
         producedSize = EncodeUtf8(c, produced);
         return true;
     }
-    if (body.size() < 2 || body.size() > 4)
+    // A named entity has 2 to 4 characters.
+    const std::size_t semi = ahead.substr(0, 5).find(';');
+    if (semi == std::string_view::npos || semi < 2)
         return false;
+    const std::string_view body = ahead.substr(0, semi);
+    consumed = semi + 1;
     char c = 0;
     if (body == "amp")
         c = '&';
