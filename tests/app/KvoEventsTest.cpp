@@ -308,6 +308,18 @@ TEST_F(KvoEventsFile, DamagedFilesLoadWhatTheyCanAndFailClearly)
     }
 }
 
+TEST_F(KvoEventsFile, TheSettingsReaderRebuildsTheReportOfAHeldRegister)
+{
+    std::string settings = VersionSettingsFile(3);
+    settings.replace(settings.find("0        -------"), 0, "1001       Nowa nazwa\r\n");
+    WriteFile("KVO012.txt", settings);
+    view.eventList.clear();
+    ASSERT_TRUE(kvo.LoadFromFile((folder / "KVO012.txt").string(), err)) << err;
+    EXPECT_TRUE(std::any_of(view.eventList.begin(), view.eventList.end(), [](const std::string& line) {
+        return line.find("01:Nowa nazwa") != std::string::npos;
+    }));
+}
+
 TEST_F(KvoEventsFile, AFileOfAnotherControllerUnloadsTheSettings)
 {
     WriteFile("KVO012.txt", VersionSettingsFile(3));
