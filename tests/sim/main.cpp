@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -27,6 +28,18 @@ void Usage(std::FILE* out)
                  "%s"
                  "  -h, --help   this text\n",
                  FaultKindsHelp().c_str());
+}
+
+// Event register: three events, newest first, for the program to show.
+void SeedEvents(KvoSimulator& simulator)
+{
+    const std::uint16_t records[][17] = {
+        {0x1226, 0x0805, 0x3015, 0x0044, 0, 0, 0, 0x0003},  // causes 3 and 7; Q1 closed
+        {0x1226, 0x0805, 0x2915, 0x0001, 0, 0, 0, 0x0002},  // cause 1
+        {0x1126, 0x1430, 0x0002, 0x0002, 0, 0, 0, 0x0C02},  // cause 2
+    };
+    for (std::size_t i = 0; i < std::size(records); ++i)
+        simulator.SetBlock(static_cast<std::uint16_t>(1321 + 17 * i), records[i]);
 }
 
 } // namespace
@@ -72,6 +85,7 @@ int main(int argc, char** argv)
         KvoSimulator simulator(static_cast<std::uint8_t>(slave));
         for (const SimFaultRule& rule : rules)
             simulator.AddFault(rule);
+        SeedEvents(simulator);
         simulator.SetObserver([](const SimRequest& request) {
             std::printf("%s\n", DescribeRequest(request).c_str());
             std::fflush(stdout);
