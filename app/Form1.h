@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,6 +235,8 @@ private:
     void AlignVersionNote();
 
     void BuildMenus();
+    // Connects each menu item or button to its handler.
+    void ConnectClicks(std::initializer_list<std::pair<const char*, void (TForm1::*)()>> items);
     // Each menu family connects its items in its own file.
     void ConnectSettingsFileMenu();
     // Test tab and file commands: their connections and the helpers of their handlers.
@@ -242,8 +245,8 @@ private:
     void StartTest(std::uint8_t mode, const char* button);
     bool PrintRichEdit(QPrinter& printer, const std::vector<std::string>& lines, std::string& err);
     void ConnectLinkMenu();
-    void ConnectEventsMenu();  // event register
     void ConnectWriteMenu();  // writing the settings
+    void ConnectEventsMenu();  // event register
     void BuildStatusBar();
     void BuildTabs();
     QWidget* BuildKvoTab();

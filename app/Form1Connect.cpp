@@ -53,15 +53,15 @@ QWidget* TForm1::BuildPcPortTab()
     layout->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [this, page, buttons](const char* name, const char* text, void (TForm1::*click)()) {
+    for (auto [name, text] : {std::pair{ctl::PortPC_Reset, "Ustawienia domyślne"},
+                              {ctl::Connect, "Połącz"}, {ctl::Disconnect, "Rozłącz"}}) {
         auto* b = Make<QPushButton>(name, page);
         b->setText(QString::fromUtf8(text));
-        connect(b, &QPushButton::clicked, this, [this, click] { (this->*click)(); });
         buttons->addWidget(b);
-    };
-    button(ctl::PortPC_Reset, "Ustawienia domyślne", &TForm1::PortPC_ResetClick);
-    button(ctl::Connect, "Połącz", &TForm1::miConnectClick);
-    button(ctl::Disconnect, "Rozłącz", &TForm1::DisconnectClick);
+    }
+    ConnectClicks({{ctl::PortPC_Reset, &TForm1::PortPC_ResetClick},
+                   {ctl::Connect, &TForm1::miConnectClick},
+                   {ctl::Disconnect, &TForm1::DisconnectClick}});
     auto* connected = Make<QCheckBox>(ctl::CheckBox_1, page);
     connected->setText(QString::fromUtf8("Połączony"));
     connected->setEnabled(false);
@@ -74,14 +74,9 @@ QWidget* TForm1::BuildPcPortTab()
 
 void TForm1::ConnectLinkMenu()
 {
-    const std::pair<const char*, void (TForm1::*)()> items[] = {
-        {ctl::miConnect, &TForm1::miConnectClick},
-        {ctl::Rozlcz1, &TForm1::DisconnectClick},
-        {ctl::N1, &TForm1::N1Click},
-    };
-    for (const auto& [name, click] : items)
-        connect(static_cast<QAction*>(Control(name)), &QAction::triggered, this,
-                [this, click = click] { (this->*click)(); });
+    ConnectClicks({{ctl::miConnect, &TForm1::miConnectClick},
+                      {ctl::Rozlcz1, &TForm1::DisconnectClick},
+                      {ctl::N1, &TForm1::N1Click}});
 }
 
 bool TForm1::ChooseSettingsFile(const std::vector<std::string>& files, const std::string& current,

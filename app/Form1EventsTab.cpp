@@ -129,14 +129,9 @@ void TForm1::FocusControl(std::string_view name)
 
 void TForm1::ConnectEventsMenu()
 {
-    const std::pair<const char*, void (TForm1::*)()> items[] = {
-        {ctl::miOdczytRejestruZKvo, &TForm1::miOdczytRejestruZKvoClick},
-        {ctl::miOpenRzFile, &TForm1::miOpenRzFileClick},
-        {ctl::miRzSaveAs, &TForm1::miRzSaveAsClick},
-    };
-    for (const auto& item : items)
-        connect(static_cast<QAction*>(Control(item.first)), &QAction::triggered, this,
-                [this, handler = item.second] { (this->*handler)(); });
+    ConnectClicks({{ctl::miOdczytRejestruZKvo, &TForm1::miOdczytRejestruZKvoClick},
+                      {ctl::miOpenRzFile, &TForm1::miOpenRzFileClick},
+                      {ctl::miRzSaveAs, &TForm1::miRzSaveAsClick}});
 }
 
 void TForm1::miOdczytRejestruZKvoClick()

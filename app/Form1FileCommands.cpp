@@ -43,18 +43,14 @@ bool EndsInThreeDigits(const std::string& base)
 
 void TForm1::ConnectSettingsFileMenu()
 {
-    const std::pair<const char*, void (TForm1::*)()> items[] = {
-        {ctl::miNastawyOpen, &TForm1::miNastawyOpenClick},
-        {ctl::miNastawySave, &TForm1::miNastawySaveClick},
-        {ctl::miNastawySaveAs, &TForm1::miNastawySaveAsClick},
-        {ctl::miNastawyPrint, &TForm1::miNastawyPrintClick},
-        {ctl::Drukuj1, &TForm1::Drukuj1Click},
-        {ctl::miCommentEdit, &TForm1::miCommentEditClick},
-        {ctl::miCommentPost, &TForm1::miCommentPostClick},
-        {ctl::miCommentCancelEdit, &TForm1::miCommentCancelEditClick}};
-    for (const auto& [name, handler] : items)
-        connect(static_cast<QAction*>(Control(name)), &QAction::triggered, this,
-                [this, handler] { (this->*handler)(); });
+    ConnectClicks({{ctl::miNastawyOpen, &TForm1::miNastawyOpenClick},
+                      {ctl::miNastawySave, &TForm1::miNastawySaveClick},
+                      {ctl::miNastawySaveAs, &TForm1::miNastawySaveAsClick},
+                      {ctl::miNastawyPrint, &TForm1::miNastawyPrintClick},
+                      {ctl::Drukuj1, &TForm1::Drukuj1Click},
+                      {ctl::miCommentEdit, &TForm1::miCommentEditClick},
+                      {ctl::miCommentPost, &TForm1::miCommentPostClick},
+                      {ctl::miCommentCancelEdit, &TForm1::miCommentCancelEditClick}});
 }
 
 void TForm1::OpenSettingsFile()

@@ -1,5 +1,6 @@
 // Making and naming the main window's controls: the menus, the status bar and the one list of
 // tabs, each tab built in its own file.
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
@@ -19,6 +20,18 @@ void TForm1::Register(QObject* object, const QString& name)
 QWidget* TForm1::Widget(std::string_view name) const
 {
     return qobject_cast<QWidget*>(Control(name));
+}
+
+void TForm1::ConnectClicks(std::initializer_list<std::pair<const char*, void (TForm1::*)()>> items)
+{
+    for (const auto& item : items) {
+        QObject* control = Control(item.first);
+        auto run = [this, handler = item.second] { (this->*handler)(); };
+        if (auto* action = qobject_cast<QAction*>(control))
+            connect(action, &QAction::triggered, this, run);
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            connect(button, &QAbstractButton::clicked, this, run);
+    }
 }
 
 void TForm1::BuildMenus()
@@ -68,8 +81,8 @@ void TForm1::BuildMenus()
 
     ConnectSettingsFileMenu();
     ConnectLinkMenu();
-    ConnectEventsMenu();  // event register
     ConnectWriteMenu();  // writing the settings
+    ConnectEventsMenu();  // event register
 }
 
 void TForm1::BuildStatusBar()

@@ -141,13 +141,11 @@ QWidget* TForm1::BuildSterowanieTab()
     layout->addWidget(generators, 0, 3);
     layout->setColumnStretch(2, 1);
 
-    const std::pair<const char*, void (TForm1::*)()> automatClicks[] = {
-        {ctl::btnOdstaw1, &TForm1::btnOdstaw1Click},     {ctl::btnDostaw1, &TForm1::btnDostaw1Click},
-        {ctl::btnOdblokuj1, &TForm1::btnOdblokuj1Click}, {ctl::btnZablokuj, &TForm1::btnZablokujClick},
-        {ctl::btnKasowanie, &TForm1::btnKasowanieClick}};
-    for (auto [name, click] : automatClicks)
-        connect(static_cast<QPushButton*>(Control(name)), &QPushButton::clicked, this,
-                [this, click] { (this->*click)(); });
+    ConnectClicks({{ctl::btnOdstaw1, &TForm1::btnOdstaw1Click},
+                   {ctl::btnDostaw1, &TForm1::btnDostaw1Click},
+                   {ctl::btnOdblokuj1, &TForm1::btnOdblokuj1Click},
+                   {ctl::btnZablokuj, &TForm1::btnZablokujClick},
+                   {ctl::btnKasowanie, &TForm1::btnKasowanieClick}});
     for (const TCommandButton& command : CommandButtons())
         connect(static_cast<QPushButton*>(Control(command.button)), &QPushButton::clicked, this,
                 [this, &command] { CommandButtonClick(command); });

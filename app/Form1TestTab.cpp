@@ -89,11 +89,9 @@ void TForm1::UpdateTestTab()
 
 void TForm1::ConnectTestTab()
 {
-    for (auto [name, handler] : {std::pair{ctl::btnTEST1, &TForm1::btnTEST1Click},
-                                 {ctl::btnTEST2, &TForm1::btnTEST2Click},
-                                 {ctl::btnTestStop, &TForm1::btnTestStopClick}})
-        connect(static_cast<QToolButton*>(Control(name)), &QToolButton::clicked, this,
-                [this, handler] { (this->*handler)(); });
+    ConnectClicks({{ctl::btnTEST1, &TForm1::btnTEST1Click},
+                   {ctl::btnTEST2, &TForm1::btnTEST2Click},
+                   {ctl::btnTestStop, &TForm1::btnTestStopClick}});
     connect(testTimer_, &QTimer::timeout, this, [this] { TestTimerTimer(); });
     connect(countDownTimer_, &QTimer::timeout, this, [this] { SwitchOff_LEDS(); });
     countDownTimer_->start();

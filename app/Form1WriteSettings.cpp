@@ -9,8 +9,7 @@
 
 void TForm1::ConnectWriteMenu()
 {
-    connect(static_cast<QAction*>(Control(ctl::miWriteCfgToPLC)), &QAction::triggered, this,
-            [this] { miWriteCfgToPLCClick(); });
+    ConnectClicks({{ctl::miWriteCfgToPLC, &TForm1::miWriteCfgToPLCClick}});
 }
 
 void TForm1::miWriteCfgToPLCClick()

@@ -143,6 +143,13 @@ public:
     bool PermissionsFromCheckBoxes(std::string& err);
     bool GetPort2Settings(std::string& err);
 
+    // Writing the settings to the controller (KvoWriteToDevice.cpp): the road, the list of
+    // changes it shows, and the port 2 write that the button "Zapisz parametry portu do KVO"
+    // shares with it.
+    bool WriteSettingsToDevice(std::string& err);
+    bool ListChangesBeforeWrite(std::vector<TDiffObj>& rows, std::string& err);
+    bool WritePort2Settings(std::string& err, bool writeAll);
+
     // Event register: the read, the shown event and browsing, the report (KvoEvents.cpp); the
     // event-register file (KvoEventsFile.cpp).
     bool ReadEventRegister();
@@ -159,13 +166,6 @@ public:
     bool LoadEventsFromFile(const std::string& fileName, std::string& err);
     bool TrySetEventsSerialNumber(std::int32_t number, std::string& err);
     void SetEventsSerialNumber(std::int32_t number);
-
-    // Writing the settings to the controller (KvoWriteToDevice.cpp): the road, the list of
-    // changes it shows, and the port 2 write that the button "Zapisz parametry portu do KVO"
-    // shares with it.
-    bool WriteSettingsToDevice(std::string& err);
-    bool ListChangesBeforeWrite(std::vector<TDiffObj>& rows, std::string& err);
-    bool WritePort2Settings(std::string& err, bool writeAll);
 
 protected:
     virtual void VersionChanged(std::uint8_t oldVersion, std::uint8_t newVersion);

@@ -40,6 +40,22 @@ private:
     SilentDialogs dialogs_;
 };
 
+// The file an input stands for. An input that begins with 0xFF and a 16-bit count repeats the
+// rest that many times (up to 2 MB), so that lines far longer than the fuzzer grows its inputs
+// are tried too.
+std::string FileBytes(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (size < 4 || data[0] != 0xFF)
+        return bytes;
+    const std::size_t count = data[1] | (data[2] << 8);
+    const std::string piece = bytes.substr(3);
+    std::string file;
+    for (std::size_t i = 0; i < count && file.size() < (2u << 20); ++i)
+        file += piece;
+    return file;
+}
+
 std::string ReadFile(const fs::path& path)
 {
     std::string bytes;
@@ -61,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     {
         platform::FileStream file;
-        if (!file.Open(source.string(), platform::FileMode::Create) || !file.Write(data, size))
+        if (!file.Open(source.string(), platform::FileMode::Create) || !file.Write(FileBytes(data, size)))
             std::abort();
     }
     fs::remove(target);
