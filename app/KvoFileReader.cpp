@@ -320,11 +320,10 @@ bool TKvo::LoadZdarzeniaSection()
 
 void TKvo::ShowStateBitNames()
 {
-    for (int i = 1; i <= ctl::StateBits; ++i) {
-        const std::string name = BiezaceCheckBoxName(i);
-        View.SetControlVisible(name, false);
-        View.SetControlText(name, "");
-    }
+    // Each state box takes the name the file gives its bit and shows only when named, as the
+    // event's boxes do; a box left nameless and hidden could never show the state.
+    for (int i = 1; i <= ctl::StateBits; ++i)
+        SetCaptionShown(View, BiezaceCheckBoxName(i), KvoNames().StateNames[i - 1]);
     View.SetControlVisible(ctl::tsBiezace, false);
 }
 

@@ -109,7 +109,11 @@ TEST_F(KvoFileReader, GoldenFileFillsModelAndWindow)
     EXPECT_TRUE(view["tsTEST"].visible);
     for (const char* tab : {"tsHasla", "tsBiezace", "tsSterowanie"})
         EXPECT_FALSE(view[tab].visible) << tab;
-    EXPECT_FALSE(view["chbBiezace1"].visible);
+    // The state boxes take the names of their bits: named ones show, the others hide.
+    EXPECT_TRUE(view["chbBiezace1"].visible);
+    EXPECT_EQ(view["chbBiezace1"].text, "Wyłącznik Q1 zał");
+    EXPECT_FALSE(view["chbBiezace2"].visible);
+    EXPECT_FALSE(view["chbBiezace3"].visible);
     EXPECT_EQ(view.log.front(), "Ładowanie nastaw z pliku " + path + ":");
     EXPECT_EQ(view.log.back(), "odczytano nastawy z pliku: " + path);
 }

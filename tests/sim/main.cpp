@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
 #include <iterator>
 #include <vector>
 
@@ -26,7 +30,9 @@ void Usage(std::FILE* out)
                  "  -f RULE      requests of FUNCTION (3 read, 6 write) from REGISTER go wrong,\n"
                  "               COUNT times (default: every time); KIND is one of\n"
                  "%s"
-                 "  -h, --help   this text\n",
+                 "  -h, --help   this text\n"
+                 "A line \"REGISTER VALUE\" on standard input sets a register (VALUE decimal or\n"
+                 "0x hexadecimal), so the program can watch the state change: \"1311 0x0005\".\n",
                  FaultKindsHelp().c_str());
 }
 
@@ -40,6 +46,29 @@ void SeedEvents(KvoSimulator& simulator)
     };
     for (std::size_t i = 0; i < std::size(records); ++i)
         simulator.SetBlock(static_cast<std::uint16_t>(1321 + 17 * i), records[i]);
+}
+
+// Sets registers from the lines "REGISTER VALUE" of standard input, until it ends or Stop.
+void ReadRegisterLines(std::stop_token stop, KvoSimulator& simulator)
+{
+    char line[128];
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    while (!stop.stop_requested()) {
+        if (::poll(&input, 1, 200) <= 0)
+            continue;
+        if (!std::fgets(line, sizeof line, stdin))
+            return;
+        unsigned reg = 0;
+        int value = 0;
+        if (std::sscanf(line, "%u %i", &reg, &value) == 2 && reg <= 0xFFFF &&
+            KvoSimulator::InBank(static_cast<std::uint16_t>(reg)) && value >= 0 && value <= 0xFFFF) {
+            simulator.Set(static_cast<std::uint16_t>(reg), static_cast<std::uint16_t>(value));
+            std::printf("%u := %d\n", reg, value);
+        } else {
+            std::printf("kvo-sim: expected \"REGISTER VALUE\" with a register of the controller\n");
+        }
+        std::fflush(stdout);
+    }
 }
 
 } // namespace
@@ -93,6 +122,7 @@ int main(int argc, char** argv)
         SimPty pty(simulator);
         std::printf("%s\n", pty.Path().c_str());
         std::fflush(stdout);
+        const std::jthread registers(ReadRegisterLines, std::ref(simulator));
         int received = 0;
         sigwait(&signals, &received);
     } catch (const std::exception& e) {
