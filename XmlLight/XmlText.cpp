@@ -24,14 +24,41 @@ void ScanToken(TTextStream& stream, std::string_view& token, std::uint8_t& flags
 
 namespace {
 
+bool IsValidCodePoint(std::uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
+// The length of the valid UTF-8 sequence at text[i], whose byte is 0x80 or above; 0 for none.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
+    const unsigned char lead = p[0];
+    std::size_t length = 0;
+    char32_t c = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, c = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, c = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, c = lead & 0x07;
+    else
+        return 0;
+    if (text.size() - i < length)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (p[k] & 0x3F);
+    }
+    if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || !IsValidCodePoint(c))
+        return 0;
+    return length;
+}
+
 constexpr char kHex[] = "0123456789ABCDEF";
 
 void AppendRef(std::string& out, unsigned char byte)
 {
-    out += "&#x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 15];
-    out += ';';
+    const char ref[6] = {'&', '#', 'x', kHex[byte >> 4], kHex[byte & 15], ';'};
+    out.append(ref, sizeof ref);
 }
 
 bool IsPlainAscii(char32_t c)
@@ -52,9 +79,54 @@ bool IsPolishCp1250(int byte)
     }
 }
 
-bool NeedsUtf8Escape(char c)
+// What UTF-8 mode does with a byte: keeps it, escapes it (NUL, '"', '&', '<', TAB, LF, CR) or,
+// from 0x80 up, takes it as part of a character.
+enum Utf8ByteClass : std::uint8_t { ubKeep, ubEscape, ubHigh };
+
+struct Utf8ByteClasses {
+    Utf8ByteClass of[256] = {};
+    constexpr Utf8ByteClasses()
+    {
+        for (const char c : {'\0', '"', '&', '<', '\t', '\n', '\r'})
+            of[static_cast<unsigned char>(c)] = ubEscape;
+        for (int c = 0x80; c < 0x100; ++c)
+            of[c] = ubHigh;
+    }
+};
+constexpr Utf8ByteClasses kUtf8Bytes;
+
+// UTF-8 mode's escaping. With `check`, a value that is not valid UTF-8 leaves `out` as it was
+// and gives false.
+bool AppendEscapedUtf8(std::string& out, std::string_view text, bool check)
 {
-    return c == '\0' || c == '"' || c == '&' || c == '<' || c == '\t' || c == '\n' || c == '\r';
+    const std::size_t mark = out.size();
+    const std::size_t size = text.size();
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (true) {
+        while (i < size && kUtf8Bytes.of[static_cast<unsigned char>(text[i])] == ubKeep)
+            ++i;
+        if (i == size)
+            break;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (kUtf8Bytes.of[c] == ubEscape) {
+            out.append(text.data() + start, i - start);
+            AppendRef(out, c);
+            start = ++i;
+        } else if (!check) {
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < size &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            i += 2;  // the Polish letters, without a call
+        } else if (const std::size_t length = Utf8SequenceAt(text, i); length != 0) {
+            i += length;
+        } else {
+            out.resize(mark);
+            return false;
+        }
+    }
+    out.append(text.data() + start, size - start);
+    return true;
 }
 
 } // namespace
@@ -62,15 +134,7 @@ bool NeedsUtf8Escape(char c)
 void XmlEscapeAppend(std::string& out, std::string_view text, bool utf8)
 {
     if (utf8) {
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (NeedsUtf8Escape(text[i])) {
-                out.append(text.data() + start, i - start);
-                AppendRef(out, static_cast<unsigned char>(text[i]));
-                start = i + 1;
-            }
-        }
-        out.append(text.data() + start, text.size() - start);
+        AppendEscapedUtf8(out, text, false);
         return;
     }
     std::size_t pos = 0;
@@ -105,8 +169,6 @@ std::string XmlEscape(std::string_view text, bool utf8)
 // ---- decoding -------------------------------------------------------------------------------
 
 namespace {
-
-bool IsValidCodePoint(std::uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
 // The UTF-8 form of a valid code point; returns its length.
 std::size_t EncodeUtf8(char32_t c, char* out)
@@ -295,40 +357,20 @@ bool IsPlainValue(std::string_view text)
 
 bool IsValidUtf8(std::string_view text)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = p + text.size();
-    while (p < end) {
+    for (std::size_t i = 0; i < text.size();) {
         // Plain ASCII, eight bytes at a time.
         std::uint64_t word = 0;
-        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0)) {
-            p += 8;
-            continue;
-        }
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t c = 0;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2, c = lead & 0x1F;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            length = 3, c = lead & 0x0F;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            length = 4, c = lead & 0x07;
-        else
-            return false;
-        if (static_cast<std::size_t>(end - p) < length)
-            return false;
-        for (std::size_t i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
+        if (text.size() - i >= 8 &&
+            (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080u) == 0)) {
+            i += 8;
+        } else if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+        } else {
+            const std::size_t length = Utf8SequenceAt(text, i);
+            if (length == 0)
                 return false;
-            c = (c << 6) | (p[i] & 0x3F);
+            i += length;
         }
-        if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || !IsValidCodePoint(c))
-            return false;
-        p += length;
     }
     return true;
 }
@@ -438,6 +480,8 @@ bool NeedsCData(std::string_view value)
 
 void XmlAppendValue(std::string& out, std::string_view value, bool utf8)
 {
+    if (utf8 && !NeedsCData(value) && AppendEscapedUtf8(out, value, true))
+        return;
     std::string text;
     if (!IsValidUtf8(value)) {
         text = platform::Cp1250ToUtf8(value);

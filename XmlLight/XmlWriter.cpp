@@ -3,13 +3,26 @@
 #include "XmlLight/LhXMLNode.h"
 #include "XmlLight/XmlText.h"
 
+namespace {
+
+void AppendIndent(std::string& out, unsigned level)
+{
+    static constexpr std::string_view kSpaces = "                                ";
+    if (2 * level <= kSpaces.size())
+        out.append(kSpaces.data(), 2 * level);
+    else
+        out.append(2 * level, ' ');
+}
+
+} // namespace
+
 void TLhXMLNode::WriteToStream(std::string& out, bool utf8, std::uint32_t mask)
 {
     if (skipFlags_ & mask)
         return;
     if (!IsValidXmlName(tag_))
         throw XLhException(xkBadName, "XML. Wrong node name:" + tag_);
-    out.append(2 * indentLevel_, ' ');
+    AppendIndent(out, indentLevel_);
     out += '<';
     out += tag_;
     DoStoreAttributes();
@@ -20,7 +33,8 @@ void TLhXMLNode::WriteToStream(std::string& out, bool utf8, std::uint32_t mask)
             throw XLhException(xkBadName, "XML.Bad attribute name:" + item.Name);
         out += ' ';
         out += item.Name;
-        out += "=\"";
+        out += '=';
+        out += '"';
         XmlAppendValue(out, item.Value, utf8);
         out += '"';
     }
@@ -28,7 +42,7 @@ void TLhXMLNode::WriteToStream(std::string& out, bool utf8, std::uint32_t mask)
         out += ">\r\n";
         for (auto& child : children_)
             child->WriteToStream(out, utf8, mask);
-        out.append(2 * indentLevel_, ' ');
+        AppendIndent(out, indentLevel_);
         out += "</";
         out += tag_;
         out += ">\r\n";
