@@ -257,15 +257,16 @@ void TExtMemo::AddColoredLine(int code, QString line)
         break;
     default: format = LineFormat(clBlack, false); break;
     }
+    insertion_ = format;
     for (QChar& c : line)
         if (c.unicode() < 32)
             c = QLatin1Char('.');
-    AddFormattedLine(line, format, true);
+    AddLine(line);
 }
 
 void TExtMemo::AddLine(const QString& text)
 {
-    AddFormattedLine(text, LineFormat(clBlack, false), true);
+    AddFormattedLine(text, insertion_, true);
 }
 
 void TExtMemo::AddFormattedLine(const QString& text, const QTextCharFormat& format,

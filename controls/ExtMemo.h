@@ -109,6 +109,9 @@ private:
     QToolButton* logButton_ = nullptr;
     QTimer* flushTimer_ = nullptr;
     QMenu* menu_ = nullptr;
+    // The attributes new lines take: none (the list's own text colour) until a coloured line
+    // sets them.
+    QTextCharFormat insertion_;
     bool unfinishedLine_ = false;
     bool escapePending_ = false;
     int nextButtonTop_ = 4;

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QSplitter>
 #include <QTabWidget>
 
@@ -27,6 +29,10 @@ TEST_F(Road, MessageWindowStartsLimeOnWhiteAndTwoHundredHigh)
     QPlainTextEdit* lines = form.Memo().LineList();
     EXPECT_EQ(lines->palette().color(QPalette::Text), QColor(0x00, 0xFF, 0x00));
     EXPECT_EQ(lines->palette().color(QPalette::Base), QColor(Qt::white));
+    // Plain lines take the list's own colour until a coloured line sets another.
+    QTextCursor cursor(lines->document());
+    cursor.movePosition(QTextCursor::End);
+    EXPECT_EQ(cursor.charFormat().foreground().style(), Qt::NoBrush);
     auto* splitter = qobject_cast<QSplitter*>(form.centralWidget());
     ASSERT_NE(splitter, nullptr);
     EXPECT_EQ(splitter->sizes().value(1), 200);
