@@ -90,9 +90,13 @@ const Files& AsciiFiles()
         dat.reserve(Bytes + 4096);
         std::int64_t samples = 0;
         while (dat.size() < Bytes) {
-            dat += std::to_string(samples + 1) + "," + std::to_string(samples * 200);
-            for (int j = 0; j < Analogs; ++j)
-                dat += "," + std::to_string(static_cast<int>((samples * 131 + j * 977) % 65536) - 32768);
+            dat += std::to_string(samples + 1);
+            dat += ',';
+            dat += std::to_string(samples * 200);
+            for (int j = 0; j < Analogs; ++j) {
+                dat += ',';
+                dat += std::to_string(static_cast<int>((samples * 131 + j * 977) % 65536) - 32768);
+            }
             for (int k = 0; k < Digitals; ++k)
                 dat += (samples + k) % 3 ? ",0" : ",1";
             dat += "\r\n";
