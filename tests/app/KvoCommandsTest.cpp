@@ -22,15 +22,6 @@ namespace {
 
 using Requests = std::vector<std::string>;
 
-std::vector<std::string> TrafficOf(const KvoSimulator& sim)
-{
-    std::vector<std::string> requests;
-    for (const SimRequest& r : sim.Log())
-        requests.push_back(std::to_string(r.function) + " " + std::to_string(r.reg) + " " +
-                           std::to_string(r.value));
-    return requests;
-}
-
 // Scripted dialogs that first run a step of the case, as a poll during the question would.
 class HookedDialogs : public ScriptedDialogs {
 public:
@@ -62,11 +53,8 @@ protected:
         EXPECT_TRUE(view.unknown.empty()) << *view.unknown.begin();
         EXPECT_TRUE(view.dialogs.Done());
     }
-    Requests Traffic() const { return TrafficOf(sim); }
-    bool Logged(const std::string& line) const
-    {
-        return std::find(view.log.begin(), view.log.end(), line) != view.log.end();
-    }
+    Requests Traffic() const { return SimTraffic(sim); }
+    bool Logged(const std::string& line) const { return view.Logged(line); }
     void FailWrites(std::uint16_t reg) { sim.AddFault({6, reg, SimFault::Exception}); }
 
     KvoSimulator sim;

@@ -18,11 +18,7 @@ protected:
     void SetUp() override
     {
         ModelFixture::SetUp();
-        view["PortPC_COM"].text = "/dev/sim0";
-        view["PortPC_rate"].text = "19200";
-        view["PortPC_parity"].text = "Brak";
-        view["PortPC_StopBits"].text = "1";
-        view["PortPC_Adr"].text = "1";
+        UseSimPort();
     }
     std::string WriteSettings(const std::string& name, const std::string& utf8)
     {
@@ -34,18 +30,6 @@ protected:
     {
         std::int32_t serial = 0;
         return kvo.Connect(err, serial, true);
-    }
-    std::vector<std::string> Traffic() const
-    {
-        std::vector<std::string> requests;
-        for (const SimRequest& r : sim.Log())
-            requests.push_back(std::to_string(r.function) + " " + std::to_string(r.reg) + " " +
-                               std::to_string(r.value));
-        return requests;
-    }
-    bool Logged(const std::string& line) const
-    {
-        return std::find(view.log.begin(), view.log.end(), line) != view.log.end();
     }
 };
 
@@ -141,9 +125,7 @@ TEST(KvoPortFailure, LogsThePortAndTheSystemsReason)
     std::int32_t serial = 0;
     EXPECT_FALSE(kvo.Connect(err, serial, true));
     EXPECT_EQ(err, "Nieudana próba otwarcia portu szeregowego");
-    EXPECT_NE(std::find(view.log.begin(), view.log.end(),
-                        "/dev/kvo-no-such-port: No such file or directory"),
-              view.log.end());
+    EXPECT_TRUE(view.Logged("/dev/kvo-no-such-port: No such file or directory"));
 }
 
 }  // namespace

@@ -57,11 +57,7 @@ protected:
     void SetUp() override
     {
         ModelFixture::SetUp();
-        view["PortPC_COM"].text = "/dev/sim0";
-        view["PortPC_rate"].text = "19200";
-        view["PortPC_parity"].text = "Brak";
-        view["PortPC_StopBits"].text = "1";
-        view["PortPC_Adr"].text = "1";
+        UseSimPort();
         const TEventRegister known = KnownRegister();
         for (int i = 0; i < EventCount; ++i)
             sim.SetBlock(static_cast<std::uint16_t>(1321 + i * EventWords), known[i]);
@@ -72,14 +68,6 @@ protected:
     void WriteFile(const std::string& name, const std::string& utf8)
     {
         std::ofstream(folder / name, std::ios::binary) << platform::Utf8ToCp1250(utf8);
-    }
-    std::vector<std::string> Traffic() const
-    {
-        std::vector<std::string> requests;
-        for (const SimRequest& r : sim.Log())
-            requests.push_back(std::to_string(r.function) + " " + std::to_string(r.reg) + " " +
-                               std::to_string(r.value));
-        return requests;
     }
     // A register held as after a read, with the names of a settings file.
     void Hold(const TEventRegister& events)

@@ -70,14 +70,6 @@ protected:
         std::string text = std::to_string(serial);
         return std::string(3 - std::min<std::size_t>(3, text.size()), '0') + text;
     }
-    Lines Requests() const
-    {
-        Lines requests;
-        for (const SimRequest& r : sim.Log())
-            requests.push_back(std::to_string(r.function) + " " + std::to_string(r.reg) + " " +
-                               std::to_string(r.value));
-        return requests;
-    }
     // The writes as "register value".
     Lines Writes() const
     {
@@ -86,10 +78,6 @@ protected:
             if (r.function == 6)
                 writes.push_back(std::to_string(r.reg) + " " + std::to_string(r.value));
         return writes;
-    }
-    bool Logged(const std::string& line) const
-    {
-        return std::find(view.log.begin(), view.log.end(), line) != view.log.end();
     }
     // A road that failed after the checks: nothing committed, the error logged, a beep.
     void ExpectFailed(const std::string& error, const std::string& status = "")
@@ -120,7 +108,7 @@ TEST_F(KvoWrite, Version3WritesTheChangedWordsPort2AndTheCommit)
                                                    {"Załącz SZR", "zał", "wył"},
                                                    {"Zezwolenie 805", "wył", "zał"},
                                                    {"Port szeregowy 2, Adres urządzenia", "12", "13"}}));
-    EXPECT_EQ(Requests(), (Lines{"3 801 120", "3 801 120", "3 1285 1", "3 1286 1", "3 1294 1",
+    EXPECT_EQ(Traffic(), (Lines{"3 801 120", "3 801 120", "3 1285 1", "3 1286 1", "3 1294 1",
                                  "6 903 4", "6 906 61", "6 801 16", "3 1294 1",
                                  "6 891 " + std::to_string(port2Rate),
                                  "6 892 " + std::to_string(port2Parity), "6 1274 13", "6 900 1"}));
@@ -165,7 +153,7 @@ TEST_F(KvoWrite, NeitherFileNorConsentNorOperatorLevelWritesAnything)
                                "z automatu o innym numerze fabrycznym ?");
     EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
     EXPECT_EQ(err, "");
-    EXPECT_EQ(Requests(), (Lines{"3 801 120"}));
+    EXPECT_EQ(Traffic(), (Lines{"3 801 120"}));
     EXPECT_EQ(view.dialogs.beeps, 0);
 
     view.dialogs.ExpectMessage("Uwaga!!!", TMsgResult::Yes);
@@ -191,7 +179,7 @@ TEST_F(KvoWrite, BadValueInTheGridStopsBeforeTheList)
     view.grid[4][1] = "";
     EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
     EXPECT_EQ(view.changesShown, 0);
-    EXPECT_EQ(Requests(), (Lines{"3 801 120"}));
+    EXPECT_EQ(Traffic(), (Lines{"3 801 120"}));
     EXPECT_TRUE(Logged("Weryfikacja ustawień \"Czasy działania\": Błąd"));
     EXPECT_FALSE(Logged("Weryfikacja ustawień \"Programowanie dzałania\": OK"));
     ExpectFailed("Błędna nastawa w zakładce \"Czasy działania\"; nastawa nr 4:  ('' nie jest "
@@ -271,7 +259,7 @@ TEST_F(KvoWrite, WithoutTheCurrentBlockEveryRegisterIsWritten)
         expected.push_back(std::to_string(900 + row) + (row == 6 || row == 8 ? " 0" : " 1"));
     expected.push_back("900 1");
     EXPECT_EQ(Writes(), expected);
-    EXPECT_EQ(Requests().front(), "3 801 120");  // the connect's read only
+    EXPECT_EQ(Traffic().front(), "3 801 120");  // the connect's read only
 }
 
 TEST_F(KvoWrite, Version2WritesOnlyThePort2Address)
@@ -282,7 +270,7 @@ TEST_F(KvoWrite, Version2WritesOnlyThePort2Address)
     ASSERT_TRUE(kvo.WriteSettingsToDevice(err)) << err;
     EXPECT_EQ(view.changes,
               (std::vector<TDiffObj>{{"Port szeregowy 2, Adres urządzenia", "niedostępna", "7"}}));
-    EXPECT_EQ(Requests(), (Lines{"3 801 120", "3 801 120", "3 1294 1", "6 1274 7", "6 900 1"}));
+    EXPECT_EQ(Traffic(), (Lines{"3 801 120", "3 801 120", "3 1294 1", "6 1274 7", "6 900 1"}));
     EXPECT_EQ(sim.Get(1294), 7);
 }
 

@@ -24,6 +24,18 @@ protected:
         EXPECT_TRUE(view.dialogs.Done());
     }
 
+    // The PC-port tab names the simulator's port.
+    void UseSimPort()
+    {
+        view["PortPC_COM"].text = "/dev/sim0";
+        view["PortPC_rate"].text = "19200";
+        view["PortPC_parity"].text = "Brak";
+        view["PortPC_StopBits"].text = "1";
+        view["PortPC_Adr"].text = "1";
+    }
+    std::vector<std::string> Traffic() const { return SimTraffic(sim); }
+    bool Logged(const std::string& line) const { return view.Logged(line); }
+
     // A link of its own for another model of the case.
     std::unique_ptr<TKvoLink> NewLink() { return MakeSimLink(sim, sleeper); }
 

@@ -19,6 +19,7 @@
 #include "platform/Cp1250.h"
 #include "platform/Sleeper.h"
 #include "tests/app/ScriptedDialogs.h"
+#include "tests/app/SimLink.h"
 #include "tests/sim/SimPty.h"
 #include "tests/sim/SimSerialPort.h"
 #include "tests/support/FakeSleeper.h"
@@ -129,15 +130,7 @@ protected:
             count += l == line;
         return count;
     }
-    // The requests the simulator saw, as "function register count-or-value".
-    std::vector<std::string> Traffic() const
-    {
-        std::vector<std::string> requests;
-        for (const SimRequest& r : sim.Log())
-            requests.push_back(std::to_string(r.function) + " " + std::to_string(r.reg) + " " +
-                               std::to_string(r.value));
-        return requests;
-    }
+    std::vector<std::string> Traffic() const { return SimTraffic(sim); }
     void SelectTab(const char* name)
     {
         Form().PageControl().setCurrentWidget(static_cast<QWidget*>(Form().Control(name)));

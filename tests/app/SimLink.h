@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/KvoLink.h"
 #include "device/MdbComp.h"
@@ -15,4 +16,14 @@ inline std::unique_ptr<TKvoLink> MakeSimLink(KvoSimulator& sim, Sleeper& sleeper
     mdb->SetComString("/dev/sim0");
     mdb->SetRepeatCount(2);
     return std::make_unique<TKvoLink>(std::move(mdb), settingsDir);
+}
+
+// The requests the simulator saw, as "function register count-or-value".
+inline std::vector<std::string> SimTraffic(const KvoSimulator& sim)
+{
+    std::vector<std::string> requests;
+    for (const SimRequest& r : sim.Log())
+        requests.push_back(std::to_string(r.function) + " " + std::to_string(r.reg) + " " +
+                           std::to_string(r.value));
+    return requests;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <set>
@@ -101,6 +102,11 @@ public:
     bool saveChanges = true;
 
     Control& operator[](const std::string& name) { return At(name); }
+    // The message window holds this line.
+    bool Logged(const std::string& line) const
+    {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
 
     // The controls touched so far, and those a case adds; the window's own names come in on
     // first use, so a window costs little to make (the fuzz harness makes one for every input).
