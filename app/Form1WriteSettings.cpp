@@ -31,7 +31,7 @@ void TForm1::btnUstawPort2Click()
                             "Zapisać ustawienia portu 2 do KVO ?", TMsgButtons::YesNo) != TMsgResult::Yes)
         return;
     std::string err;
-    if (!kvo_->GetPort2Settings(err) || !kvo_->WritePort2Settings(err, false))
+    if (!kvo_->GetPort2Settings(err) || !kvo_->WritePort2Settings(err))
         dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
 }
 

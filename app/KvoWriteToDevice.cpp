@@ -140,7 +140,7 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
         }
     }
     if (ok && port2)
-        ok = WritePort2Settings(err, WriteAll);
+        ok = WritePort2Settings(err);
     if (ok) {
         ok = link_->Write(kCommitRegister, 1);
         if (!ok)
@@ -242,7 +242,7 @@ bool TKvo::ComparePort2Settings(std::vector<TDiffObj>& rows, std::string& err)
     return true;
 }
 
-bool TKvo::WritePort2Settings(std::string& err, bool /*writeAll*/)
+bool TKvo::WritePort2Settings(std::string& err)
 {
     std::array<std::uint16_t, 1> word{};
     if (!link_->Read(1294, 1, word)) {

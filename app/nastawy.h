@@ -148,7 +148,7 @@ public:
     // shares with it.
     bool WriteSettingsToDevice(std::string& err);
     bool ListChangesBeforeWrite(std::vector<TDiffObj>& rows, std::string& err);
-    bool WritePort2Settings(std::string& err, bool writeAll);
+    bool WritePort2Settings(std::string& err);
 
     // Event register: the read, the shown event and browsing, the report (KvoEvents.cpp); the
     // event-register file (KvoEventsFile.cpp).
