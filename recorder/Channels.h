@@ -142,7 +142,6 @@ public:
     void Clear() { items_.clear(); }
     // Greatest channel number, 0 when empty.
     std::int32_t GetMaxChannelNumber() const;
-    void Delete(std::size_t index) { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index)); }
 
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
