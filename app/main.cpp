@@ -9,6 +9,7 @@
 #include "app/QtText.h"
 #include "app/SignalCloser.h"
 #include "platform/SysInfo.h"
+#include "recorder/Nua1Interface.h"
 #include "startup/StartUp.h"
 
 int main(int argc, char** argv)
@@ -28,8 +29,14 @@ int main(int argc, char** argv)
     TQtDialogService dialogs;
     TKvoApplication windows(dialogs, std::move(options));
     dialogs.SetParent(&windows.Form1());
+    // The recorder library asks which NUA-1 recording to read through the program's dialogs.
+    SetNua1InputQuery([&dialogs](const std::string& caption, const std::string& prompt, std::string& value) {
+        return dialogs.InputQuery(caption, prompt, value);
+    });
     // A stop from the terminal or the system closes the window as its close box does.
     const TSignalCloser closer([&windows] { windows.Form1().close(); });
     windows.Form1().show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    SetNua1InputQuery(nullptr);
+    return result;
 }
