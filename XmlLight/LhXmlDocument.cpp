@@ -182,7 +182,8 @@ void SaveXmlWithBackup(const std::string& fileName, std::string_view bytes)
     std::string error;
     {
         platform::FileStream file;
-        const bool ok = file.Open(temp, platform::FileMode::Create, &error) &&
+        // A file or link planted at the temporary name is replaced, never followed.
+        const bool ok = file.Open(temp, platform::FileMode::Recreate, &error) &&
                         (file.Write(bytes) || (error = file.LastError(), false)) &&
                         file.Sync(&error) && file.Close(&error);
         if (!ok) {

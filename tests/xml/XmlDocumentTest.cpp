@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
 #include "XmlLight/NodeClassRegistry.h"
 #include "XmlTestUtil.h"
 
@@ -94,6 +99,23 @@ TEST(XmlSave, KeepsExactlyOneBackupOfThePreviousFile)
 
     EXPECT_THROW(node->SaveToFile((dir / "missing" / "x.xml").string()), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+// A link planted at the temporary name of a save is replaced, not followed.
+TEST(XmlSave, LinkAtTheTemporaryNameIsNotFollowed)
+{
+    TempDir dir;
+    const auto file = dir / "settings.xml";
+    const auto victim = dir / "victim";
+    std::ofstream(victim) << "keep";
+    std::filesystem::create_symlink(victim, dir / ("settings.xml." + std::to_string(::getpid()) + ".tmp"));
+    auto node = TLhXMLNode::Create(nullptr, "CFG");
+    node->SaveToFile(file.string());
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    TLhXmlDocument doc;
+    doc.LoadFromFile(file.string(), true);
+    EXPECT_EQ(Dump(*doc.MainNode()), "CFG[]");
 }
 
 TEST(XmlSave, BackupNames)
