@@ -9,24 +9,9 @@
 #include "settings/XCfgTools.h"
 #include "SettingsTestUtil.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/RunCommand.h"
 
 namespace {
-
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return out;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    status = pclose(pipe);
-    return out;
-}
 
 TEST(SettingsPeer, WrittenSettingsFileIsWellFormedXml)
 {

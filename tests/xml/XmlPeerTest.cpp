@@ -7,30 +7,15 @@
 #include "XmlLight/LhXMLNode.h"
 #include "XmlLight/LangUnit.h"
 #include "XmlTestUtil.h"
+#include "tests/support/RunCommand.h"
 
 namespace {
-
-std::string Run(const std::string& command, int& status)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return out;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    status = pclose(pipe);
-    return out;
-}
 
 // The value of an attribute as xmllint reads it.
 std::string PeerValue(const std::filesystem::path& file, const std::string& xpath)
 {
     int status = 0;
-    std::string out = Run(std::string(XMLLINT) + " --xpath 'string(" + xpath + ")' '" +
+    std::string out = RunCommand(std::string(XMLLINT) + " --xpath 'string(" + xpath + ")' '" +
                               file.string() + "' 2>&1",
                           status);
     EXPECT_EQ(status, 0) << out;
@@ -43,7 +28,7 @@ void ExpectWellFormed(const std::filesystem::path& file)
 {
     int status = 0;
     const std::string out =
-        Run(std::string(XMLLINT) + " --noout '" + file.string() + "' 2>&1", status);
+        RunCommand(std::string(XMLLINT) + " --noout '" + file.string() + "' 2>&1", status);
     EXPECT_EQ(status, 0) << out << ReadFileBytes(file);
 }
 
