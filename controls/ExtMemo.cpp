@@ -360,8 +360,8 @@ void TExtMemo::StartLog()
         return;
     }
     logOpen_ = true;
-    AddFormattedLine(ExtMemoText("KEY_STARTING_LOG") + QLatin1Char(' ') + logFileName_,
-                     LineFormat(clBlack, false), false);
+    AddFormattedLine(ExtMemoText("KEY_STARTING_LOG") + QLatin1Char(' ') + logFileName_, insertion_,
+                     false);
 }
 
 void TExtMemo::StopLog()

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QSplitter>
@@ -29,10 +30,12 @@ TEST_F(Road, MessageWindowStartsLimeOnWhiteAndTwoHundredHigh)
     QPlainTextEdit* lines = form.Memo().LineList();
     EXPECT_EQ(lines->palette().color(QPalette::Text), QColor(0x00, 0xFF, 0x00));
     EXPECT_EQ(lines->palette().color(QPalette::Base), QColor(Qt::white));
-    // Plain lines take the list's own colour until a coloured line sets another.
-    QTextCursor cursor(lines->document());
-    cursor.movePosition(QTextCursor::End);
-    EXPECT_EQ(cursor.charFormat().foreground().style(), Qt::NoBrush);
+    // Plain lines, the log's start line among them, take the list's own colour until a coloured
+    // line sets another.
+    ASSERT_GE(lines->document()->blockCount(), 2);
+    for (QTextBlock block = lines->document()->begin(); block.isValid(); block = block.next())
+        EXPECT_EQ(block.begin().fragment().charFormat().foreground().style(), Qt::NoBrush)
+            << block.text().toStdString();
     auto* splitter = qobject_cast<QSplitter*>(form.centralWidget());
     ASSERT_NE(splitter, nullptr);
     EXPECT_EQ(splitter->sizes().value(1), 200);
