@@ -1,5 +1,6 @@
 #include "controls/UxXPCheckCtrls.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -292,11 +293,24 @@ void TUxXPCustomCheckControl::paintEvent(QPaintEvent*)
     const int shift = kBoxSize + 4 + spacing_;
     const QRect textRect = rightJustify_ ? client.adjusted(0, 0, -shift, 0)
                                          : client.adjusted(shift, 0, 0, 0);
-    const int flags = (rightJustify_ ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter |
-                      Qt::TextWordWrap | Qt::TextShowMnemonic;
+    int flags = 0;
+    const QString shown = ShownCheckCaption(QFontMetrics(font()), textRect, caption_,
+                                            rightJustify_ ? Qt::AlignRight : Qt::AlignLeft, flags);
     painter.setFont(font());
-    style()->drawItemText(&painter, textRect, flags, palette(), isEnabled(), caption_,
+    style()->drawItemText(&painter, textRect, flags, palette(), isEnabled(), shown,
                           QPalette::WindowText);
+}
+
+QString ShownCheckCaption(const QFontMetrics& metrics, const QRect& rect, const QString& caption,
+                          Qt::Alignment horizontal, int& flags)
+{
+    flags = static_cast<int>(horizontal) | Qt::AlignVCenter | Qt::TextShowMnemonic;
+    const QRect wrapped = metrics.boundingRect(rect, flags | Qt::TextWordWrap, caption);
+    if (wrapped.height() <= rect.height()) {
+        flags |= Qt::TextWordWrap;
+        return caption;
+    }
+    return metrics.elidedText(caption, Qt::ElideRight, rect.width(), Qt::TextShowMnemonic);
 }
 
 void TUxXPCustomCheckControl::DrawCheckBox(QPainter& painter, const QRect& box)

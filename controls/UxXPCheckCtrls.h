@@ -14,6 +14,11 @@ enum class TCheckBoxState { cbUnchecked = 0, cbChecked = 1, cbGrayed = 2 };
 // Sides drawn as lines round the control.
 enum TBoundLine : unsigned { blLeft = 1, blTop = 2, blRight = 4, blBottom = 8 };
 
+// The caption as the check box draws it in Rect: word-wrapped when the lines fit its height,
+// else one line cut with an ellipsis. Flags gets the drawing flags to use (alignment included).
+QString ShownCheckCaption(const QFontMetrics& metrics, const QRect& rect, const QString& caption,
+                          Qt::Alignment horizontal, int& flags);
+
 class TUxXPCustomCheckControl : public QWidget {
     Q_OBJECT
 public:

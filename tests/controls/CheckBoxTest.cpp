@@ -2,6 +2,7 @@
 
 #include "WidgetPixels.h"
 #include "controls/HBCheckBox.h"
+#include "controls/UxXPCheckCtrls.h"
 
 #include <QShortcutEvent>
 #include <QTest>
@@ -94,6 +95,22 @@ TEST(UxXPCheckbox, ClicksKeysAndStates)
     box.SetState(TCheckBoxState::cbGrayed);
     box.SetAllowGrayed(false);
     EXPECT_EQ(box.State(), TCheckBoxState::cbUnchecked);
+}
+
+// A caption whose wrapped lines do not fit the box's height shows as one line cut with an
+// ellipsis; one that fits wraps.
+TEST(UxXPCheckbox, CaptionWrapsOrEndsWithAnEllipsis)
+{
+    const QFontMetrics metrics(QFont("Tahoma", 8));
+    int flags = 0;
+    const QString name = QString::fromUtf8("Napięcie sieci 1");
+    const QString cut = ShownCheckCaption(metrics, QRect(0, 0, 80, 17), name, Qt::AlignLeft, flags);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_FALSE(flags & Qt::TextWordWrap);
+    EXPECT_LE(metrics.horizontalAdvance(cut), 80);
+    EXPECT_EQ(ShownCheckCaption(metrics, QRect(0, 0, 80, 60), name, Qt::AlignLeft, flags), name);
+    EXPECT_TRUE(flags & Qt::TextWordWrap);
+    EXPECT_EQ(ShownCheckCaption(metrics, QRect(0, 0, 300, 17), name, Qt::AlignLeft, flags), name);
 }
 
 TEST(HBCheckBox, ReadOnlyRefusesTheUserButNotTheProgram)
