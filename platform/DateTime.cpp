@@ -16,7 +16,8 @@ constexpr std::int64_t kMaxDay = 2958465;
 // Days from 1970-01-01 back to 1899-12-30.
 constexpr std::int64_t kUnixOffset = 25569;
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
+} // namespace
+
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
 {
     y -= m <= 2;
@@ -39,8 +40,6 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day)
     month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
 }
-
-} // namespace
 
 bool IsLeapYear(int year)
 {

@@ -21,6 +21,10 @@ struct DateTimeParts {
     int millisecond = 0;
 };
 
+// Days since 1970-01-01 of a proleptic Gregorian date, and back.
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d);
+void CivilFromDays(std::int64_t z, int& year, int& month, int& day);
+
 bool IsLeapYear(int year);
 // 0 for a month outside 1..12.
 int DaysInMonth(int year, int month);

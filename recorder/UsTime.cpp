@@ -1,5 +1,6 @@
 #include "recorder/UsTime.h"
 
+#include "platform/DateTime.h"
 #include "platform/SysUtils.h"
 #include "recorder/RecorderError.h"
 
@@ -29,28 +30,17 @@ std::vector<std::string_view> SplitAny(std::string_view text, std::string_view s
     return pieces;
 }
 
-// Days since 0001-01-01 of a proleptic Gregorian date.
+// Days since 0001-01-01 of a proleptic Gregorian date, and back.
+constexpr std::int64_t UnixEpochDays = 719162;
+
 std::int64_t DaysFromCivil(int y, int m, int d)
 {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468 + 719162;
+    return platform::DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) + UnixEpochDays;
 }
 
 void CivilFromDays(std::int64_t days, int& y, int& m, int& d)
 {
-    const std::int64_t z = days - 719162 + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2));
+    platform::CivilFromDays(days - UnixEpochDays, y, m, d);
 }
 
 bool AllZero(const std::vector<std::string_view>& pieces)
