@@ -13,6 +13,7 @@
 #include "platform/StringList.h"
 #include "tests/app/ModelFixture.h"
 #include "tests/app/SettingsFixtures.h"
+#include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -43,13 +44,6 @@ TEventRegister KnownRegister()
     events[7][6] = 0;
     events[8][16] = 65535;
     return events;
-}
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::string bytes;
-    platform::ReadWholeFile(path.string(), bytes);
-    return bytes;
 }
 
 class KvoEvents : public ModelFixture<> {
@@ -197,7 +191,7 @@ protected:
     // The golden event file as UTF-8 text.
     std::string Golden() const
     {
-        return platform::Cp1250ToUtf8(ReadBytes(fs::path(KVO_APP_TEST_DATA) / "KVO012.dat"));
+        return platform::Cp1250ToUtf8(FileBytes(fs::path(KVO_APP_TEST_DATA) / "KVO012.dat"));
     }
 };
 
@@ -205,7 +199,7 @@ TEST_F(KvoEventsFile, SavesTheGoldenFileAndLoadsItBack)
 {
     const fs::path path = folder / "rejestr.dat";
     ASSERT_TRUE(kvo.SaveEventsToFile(path.string(), err)) << err;
-    EXPECT_EQ(ReadBytes(path), ReadBytes(fs::path(KVO_APP_TEST_DATA) / "KVO012.dat"));
+    EXPECT_EQ(FileBytes(path), FileBytes(fs::path(KVO_APP_TEST_DATA) / "KVO012.dat"));
 
     KvoNames().Reset();
     TKvo loaded(view, NewLink());
@@ -242,7 +236,7 @@ TEST_F(KvoEventsFile, AFailedSaveIsReportedAndLeavesTheTargetAsItWas)
     EXPECT_FALSE(kvo.SaveEventsToFile(path.string(), err));
     EXPECT_FALSE(err.empty());
     EXPECT_EQ(view.status[1], "Błąd zapisu");
-    EXPECT_EQ(ReadBytes(path), "stary");
+    EXPECT_EQ(FileBytes(path), "stary");
     EXPECT_FALSE(kvo.SaveEventsToFile((folder / "brak" / "rejestr.dat").string(), err));
 }
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "app/Form1.h"
 #include "app/KvoApplication.h"
@@ -15,23 +14,16 @@
 #include "tests/app/FakeKvoView.h"
 #include "tests/app/ModelFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // The lines of a code page 1250 file with CR LF endings, as UTF-8.
 std::vector<std::string> ReadLines(const fs::path& path)
 {
-    const std::string text = platform::Cp1250ToUtf8(ReadBytes(path));
+    const std::string text = platform::Cp1250ToUtf8(FileBytes(path));
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -126,8 +118,8 @@ TEST_F(KvoFileWriter, LoadedFileSavesToTheSameBytes)
     ASSERT_EQ(kvo.Version, 3);
 
     ASSERT_TRUE(Save(path)) << err;
-    EXPECT_EQ(ReadBytes(path), ReadBytes(kGolden));
-    EXPECT_EQ(ReadBytes(dir / "KVO042.~txt"), ReadBytes(kGolden)) << "the temporary file stays";
+    EXPECT_EQ(FileBytes(path), FileBytes(kGolden));
+    EXPECT_EQ(FileBytes(dir / "KVO042.~txt"), FileBytes(kGolden)) << "the temporary file stays";
     EXPECT_EQ(view.caption, "KVO [" + path.string() + "]");
     EXPECT_EQ(view.saveDialogFileName, path.string());
     EXPECT_EQ(kvo.FileName, path.string());
@@ -152,7 +144,7 @@ TEST_F(KvoFileWriter, MainWindowSavesTheFileItLoaded)
     fs::create_directories(dir / "config");
     const fs::path path = dir / "KVO042.txt";
     // A non-breaking space (0xA0) in the comment must survive the comment memo.
-    std::string golden = ReadBytes(kGolden);
+    std::string golden = FileBytes(kGolden);
     const std::size_t at = golden.find(", pole 3");
     ASSERT_NE(at, std::string::npos);
     golden[at + 1] = '\xA0';
@@ -169,7 +161,7 @@ TEST_F(KvoFileWriter, MainWindowSavesTheFileItLoaded)
     std::string e;
     ASSERT_TRUE(model.LoadFromFile(path.string(), e)) << e;
     ASSERT_TRUE(model.SaveToFile(path.string(), e)) << e;
-    EXPECT_EQ(ReadBytes(path), golden);
+    EXPECT_EQ(FileBytes(path), golden);
     EXPECT_EQ(app.Form1().windowTitle().toStdString(), "KVO [" + path.string() + "]");
     EXPECT_TRUE(dialogs.Done());
 }
@@ -374,7 +366,7 @@ TEST_F(KvoFileWriter, FailedSaveLeavesTheTargetAsItWas)
         EXPECT_EQ(v.caption, "KVO [" + path.string() + "*]");
         EXPECT_EQ(v.dialogs.beeps, 1);
         EXPECT_EQ(k.FileName, path.string());
-        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(FileBytes(path), before);
         if (*c.logged) {
             EXPECT_TRUE(std::any_of(v.log.begin(), v.log.end(),
                                     [&](const std::string& l) { return l.starts_with(c.logged); }))
@@ -396,7 +388,7 @@ TEST_F(KvoFileWriter, LinksAndReadOnlyFilesAtTheSaveNames)
     std::ofstream(victim) << "keep";
     fs::create_symlink(victim, dir / "KVO042.~txt");
     ASSERT_TRUE(Save(path)) << err;
-    EXPECT_EQ(ReadBytes(victim), "keep");
+    EXPECT_EQ(FileBytes(victim), "keep");
     EXPECT_FALSE(fs::is_symlink(dir / "KVO042.~txt"));
 
     const fs::path real = dir / "real.txt";
@@ -405,11 +397,11 @@ TEST_F(KvoFileWriter, LinksAndReadOnlyFilesAtTheSaveNames)
     fs::create_symlink(real, link);
     ASSERT_TRUE(Save(link)) << err;
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(real), ReadBytes(kGolden));
+    EXPECT_EQ(FileBytes(real), FileBytes(kGolden));
 
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const std::string before = ReadBytes(path);
+    const std::string before = FileBytes(path);
     EXPECT_FALSE(Save(path));
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(view.dialogs.beeps, 1);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/FileBytes.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -57,12 +58,6 @@ private:
     pid_t pid_ = -1;
 };
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
 
 TEST(ProgramEndToEnd, ConnectsToTheSimulatorOnItsPty)
@@ -95,13 +90,13 @@ TEST(ProgramEndToEnd, ConnectsToTheSimulatorOnItsPty)
                   {"XDG_CONFIG_HOME=" + (root / "config").string(), "QT_QPA_PLATFORM=offscreen"});
         ASSERT_GT(kvo.Pid(), 0);
         // The log reaches the disk at the latest on the message window's 5 s flush.
-        for (int i = 0; i < 200 && ReadFile(log).find("Połączono") == std::string::npos; ++i)
+        for (int i = 0; i < 200 && FileBytes(log).find("Połączono") == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // The SIGTERM that ended it closed the window as its close box does: Kvo.ini was saved.
-    const std::string ini = ReadFile(root / "config" / "kvo" / "Kvo.ini");
+    const std::string ini = FileBytes(root / "config" / "kvo" / "Kvo.ini");
     EXPECT_NE(ini.find("RATE=19200"), std::string::npos) << ini;
-    const std::string text = ReadFile(log);
+    const std::string text = FileBytes(log);
     EXPECT_NE(text.find("Łączenie z KVO"), std::string::npos) << text;
     EXPECT_NE(text.find("Połączono"), std::string::npos) << text;
     EXPECT_NE(text.find("odczytano nastawy z pliku: " + (root / "bin" / "KVO001.txt").string()),

@@ -11,8 +11,6 @@
 #include <QTabWidget>
 
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 #include "app/KvoApplication.h"
@@ -22,6 +20,7 @@
 #include "platform/IniFile.h"
 #include "tests/app/RoadFixture.h"
 #include "tests/app/SettingsFixtures.h"
+#include "tests/support/FileBytes.h"
 
 TEST_F(Road, MessageWindowStartsLimeOnWhiteAndTwoHundredHigh)
 {
@@ -88,8 +87,7 @@ TEST_F(Road, CommentOfOneEmptyLineSurvivesLoadAndSave)
     ASSERT_EQ(Kvo().Comment, std::vector<std::string>{""});
     std::string err;
     ASSERT_TRUE(Kvo().SaveToFile(path, err)) << err;
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string bytes = FileBytes(path);
     EXPECT_NE(bytes.find("Komentarz:\r\n\r\n---"), std::string::npos) << bytes;
 }
 
@@ -107,8 +105,7 @@ TEST_F(Road, LongCommentLineShowsCutAndIsSavedWhole)
     form.SetControlText("memoComment", std::string(65536, 'x') + "…\ndruga");
     std::string err;
     ASSERT_TRUE(Kvo().SaveToFile(path, err)) << err;
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string bytes = FileBytes(path);
     EXPECT_NE(bytes.find("Komentarz:\r\n" + word + "\r\ndruga\r\n"), std::string::npos);
 }
 

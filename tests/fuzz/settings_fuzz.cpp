@@ -18,6 +18,7 @@
 #include "tests/support/HeadlessKvoView.h"
 #include "tests/support/SilentDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -56,13 +57,6 @@ std::string FileBytes(const std::uint8_t* data, std::size_t size)
     return file;
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::string bytes;
-    platform::ReadWholeFile(path.string(), bytes);
-    return bytes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -92,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     const bool saved = kvo.SaveToFile(target.string(), err);
-    if (saved ? ReadFile(target) != ReadFile(temp) : fs::exists(target)) {
+    if (saved ? FileBytes(target) != FileBytes(temp) : fs::exists(target)) {
         std::fprintf(stderr, "save %s but the target %s\n", saved ? "succeeded" : "failed",
                      saved ? "differs from the temporary file" : "was written");
         std::abort();

@@ -15,6 +15,7 @@
 #include "settings/XCfgTools.h"
 #include "SettingsTestUtil.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ const char* const kSettings =
     "    <ITEM NAME=\"D\" TYPE=\"STR\" DEFVALUE=\"abc\"/>\n"
     "  </GROUP>\n"
     "</GROUP>\n";
-
-std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::unique_ptr<TLhXmlDocument> Load(const std::string& bytes)
 {
@@ -86,7 +81,7 @@ TEST(SettingsTree, LoadKeepsEveryFieldAndSavesItBack)
     // Saved, loaded and saved again: the same bytes, every field kept, numbers with '.'.
     TempDir dir;
     root->SaveToFile((dir / "a.xml").string());
-    const std::string first = ReadBytes(dir / "a.xml");
+    const std::string first = FileBytes(dir / "a.xml");
     for (const char* kept : {"NAME=\"Root\"", "DEV_TYPE=\"KVO\"", "DEV_ID=\"17\"", "LANGUAGE=\"PL\"",
                              "DESCR=\"&#x26;PLUrządzenie&#x26;ENDevice\"", "SHORTDESCR=\"Grupa\"",
                              "SOURCE=\"tab 1\"", "NAME=\"X\"", "TYPE=\"INT\"", "VALUE=\"5\"",
@@ -95,7 +90,7 @@ TEST(SettingsTree, LoadKeepsEveryFieldAndSavesItBack)
         EXPECT_NE(first.find(kept), std::string::npos) << kept << "\n" << first;
     auto again = Load(first);
     Root(*again)->SaveToFile((dir / "b.xml").string());
-    EXPECT_EQ(ReadBytes(dir / "b.xml"), first);
+    EXPECT_EQ(FileBytes(dir / "b.xml"), first);
 
     root->SelectLanguage("EN");
     EXPECT_EQ(root->Descr, "Device");

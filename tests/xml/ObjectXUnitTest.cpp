@@ -97,7 +97,7 @@ TEST(XObject, ALoadAndSaveKeepsNamesAndClassTags)
     EXPECT_EQ(main->GetLanguage(), "PL");
     EXPECT_NE(main->FindObject<TXObject>("B"), nullptr);
     doc.SaveToFile();
-    EXPECT_EQ(ReadFileBytes(file),
+    EXPECT_EQ(FileBytes(file),
               "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
               "<XOBJECT NAME=\"Wąż\" LANGUAGE=\"PL\">\r\n"
               "  <XOBJECT NAME=\"b\"/>\r\n"

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "XmlLight/NodeClassRegistry.h"
 #include "XmlTestUtil.h"
@@ -111,8 +110,7 @@ TEST(XmlSave, LinkAtTheTemporaryNameIsNotFollowed)
     std::filesystem::create_symlink(victim, dir / ("settings.xml." + std::to_string(::getpid()) + ".tmp"));
     auto node = TLhXMLNode::Create(nullptr, "CFG");
     node->SaveToFile(file.string());
-    std::ifstream in(victim);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    EXPECT_EQ(FileBytes(victim), "keep");
     TLhXmlDocument doc;
     doc.LoadFromFile(file.string(), true);
     EXPECT_EQ(Dump(*doc.MainNode()), "CFG[]");
@@ -144,7 +142,7 @@ TEST(XmlSave, MergesANodeUnderASubPath)
     WriteFileBytes(file, "<OTHER/>");
     EXPECT_EQ(XmlError([&] { node->SaveToFile(file.string(), "ROOT\\CFG"); }),
               (XmlErr{7, "XML. Wrong main node name."}));
-    EXPECT_EQ(ReadFileBytes(file), "<OTHER/>");
+    EXPECT_EQ(FileBytes(file), "<OTHER/>");
 }
 
 TEST(XmlDocument, FileErrorsAndAFailedLoadLeaveTheDocumentAsItWas)

@@ -29,7 +29,7 @@ void ExpectWellFormed(const std::filesystem::path& file)
     int status = 0;
     const std::string out =
         RunCommand(std::string(XMLLINT) + " --noout '" + file.string() + "' 2>&1", status);
-    EXPECT_EQ(status, 0) << out << ReadFileBytes(file);
+    EXPECT_EQ(status, 0) << out << FileBytes(file);
 }
 
 TEST(XmlPeer, WrittenValuesReadTheSameInAnIndependentParser)

@@ -13,6 +13,7 @@
 #include "XmlLight/XLhException.h"
 #include "XmlLight/XmlText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/FileBytes.h"
 
 // TAG[a=1,b=2](CHILD[],...)
 inline std::string Dump(const TLhXMLNode& node)
@@ -41,12 +42,6 @@ inline void ReadDocument(TLhXmlDocument& doc, std::string bytes, bool plain = tr
 {
     TTextStream stream(std::move(bytes));
     doc.ReadFromStream(stream, plain);
-}
-
-inline std::string ReadFileBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
