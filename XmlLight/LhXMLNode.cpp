@@ -6,6 +6,7 @@
 
 #include "XmlLight/FastStrings.h"
 #include "XmlLight/NodeClassRegistry.h"
+#include "XmlLight/XmlScanner.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -34,30 +35,41 @@ inline bool SameName(std::string_view a, std::string_view b)
     }
     return true;
 }
+
+// One of 64 bits for the name's length and first byte, the same for names that SameName
+// finds equal: a Polish letter's two forms share their first byte.
+inline std::uint64_t NameBit(std::string_view name)
+{
+    unsigned first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
+    if (first - 'a' < 26)
+        first -= 0x20;
+    return std::uint64_t{1} << ((first * 7 + name.size()) & 63);
+}
 } // namespace
 
 int TAttribList::IndexOf(std::string_view name) const
 {
     if (items_.size() < kIndexFrom) {
+        if (!(nameBits_ & NameBit(name)))
+            return -1;
         for (std::size_t i = 0; i < items_.size(); ++i)
             if (SameName(items_[i].Name, name))
                 return static_cast<int>(i);
         return -1;
     }
-    if (!indexValid_) {
-        index_.clear();
+    auto& index = index_.map;
+    if (!index) {
+        index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
         for (std::size_t i = 0; i < items_.size(); ++i)
-            index_.emplace(XmlUpperCase(items_[i].Name), i);
-        indexValid_ = true;
+            index->emplace(XmlUpperCase(items_[i].Name), i);
     }
-    const auto it = index_.find(XmlUpperCase(name));
-    return it == index_.end() ? -1 : static_cast<int>(it->second);
+    const auto it = index->find(XmlUpperCase(name));
+    return it == index->end() ? -1 : static_cast<int>(it->second);
 }
 
 void TAttribList::DropIndex()
 {
-    index_.clear();
-    indexValid_ = false;
+    index_.map.reset();
 }
 
 const TAttribItem* TAttribList::Find(std::string_view name) const
@@ -68,15 +80,24 @@ const TAttribItem* TAttribList::Find(std::string_view name) const
 
 // Builds the item in place, from a name held or viewed.
 template <class Name>
-void TAttribList::Add(Name&& name, std::string&& value)
+TAttribItem& TAttribList::AddEmpty(Name&& name)
 {
     if (items_.capacity() == 0)
         items_.reserve(kReserved);
     TAttribItem& item = items_.emplace_back();
     item.Name = std::forward<Name>(name);
+    nameBits_ |= NameBit(item.Name);
+    if (index_.map)
+        index_.map->emplace(XmlUpperCase(item.Name), items_.size() - 1);
+    return item;
+}
+template TAttribItem& TAttribList::AddEmpty(std::string_view&);
+
+template <class Name>
+void TAttribList::Add(Name&& name, std::string&& value)
+{
+    TAttribItem& item = AddEmpty(std::forward<Name>(name));
     item.Value = std::move(value);
-    if (indexValid_)
-        index_.emplace(XmlUpperCase(item.Name), items_.size() - 1);
     if (item.Name == kName)
         UpdateName();
 }
@@ -119,6 +140,7 @@ bool TAttribList::Delete(std::string_view name)
 void TAttribList::Clear()
 {
     items_.clear();
+    nameBits_ = 0;
     DropIndex();
     nameValue_.clear();
     hasName_ = false;
@@ -138,30 +160,7 @@ void TAttribList::UpdateName()
     hasName_ = false;
 }
 
-namespace {
-struct NameChars {
-    bool ok[256] = {};
-    constexpr NameChars()
-    {
-        for (int c = '0'; c <= ':'; ++c)
-            ok[c] = true;
-        for (int c = 'A'; c <= 'Z'; ++c)
-            ok[c] = ok[c + 32] = true;
-        ok[static_cast<int>('_')] = true;
-    }
-};
-constexpr NameChars kNameChars;
-} // namespace
-
-bool IsValidXmlName(std::string_view name)
-{
-    if (name.empty())
-        return false;
-    for (const char c : name)
-        if (!kNameChars.ok[static_cast<unsigned char>(c)])
-            return false;
-    return true;
-}
+bool IsValidXmlName(std::string_view name) { return xml_scan::IsName(name); }
 
 // ---- construction and structure ------------------------------------------------------------
 

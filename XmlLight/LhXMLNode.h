@@ -50,18 +50,41 @@ public:
     bool HasName() const { return hasName_; }
 
 private:
+    friend class TLhXMLNode;
+    // Put, with the value written in place by write(std::string&).
+    template <class Write>
+    void PutWith(std::string_view name, Write&& write)
+    {
+        const int index = IndexOf(name);
+        TAttribItem& item = index < 0 ? AddEmpty(name) : items_[static_cast<std::size_t>(index)];
+        write(item.Value);
+        if (std::string_view(item.Name) == "NAME")
+            UpdateName();
+    }
+    // Appends an item with that name and an empty value.
+    template <class Name>
+    TAttribItem& AddEmpty(Name&& name);
     template <class Name>
     void Add(Name&& name, std::string&& value);
     void UpdateName();
     void DropIndex();
 
     std::vector<TAttribItem> items_;
+    // A bit for each name held (see NameBit), so that most lookups of a new name stop here.
+    std::uint64_t nameBits_ = 0;
     std::string nameValue_;
     bool hasName_ = false;
     // Upper-cased name -> first index; made for long lists only, so that reading many
-    // attributes stays linear.
-    mutable std::unordered_map<std::string, std::size_t> index_;
-    mutable bool indexValid_ = false;
+    // attributes stays linear. Null when not made; a copy of the list starts without it.
+    struct NameIndex {
+        std::unique_ptr<std::unordered_map<std::string, std::size_t>> map;
+        NameIndex() = default;
+        NameIndex(const NameIndex&) {}
+        NameIndex(NameIndex&&) noexcept = default;
+        NameIndex& operator=(const NameIndex&) { map.reset(); return *this; }
+        NameIndex& operator=(NameIndex&&) noexcept = default;
+    };
+    mutable NameIndex index_;
 };
 
 // Valid names of tags and attributes: 0-9, ':', A-Z, '_', a-z; never empty.

@@ -13,7 +13,7 @@ namespace {
 
 void CheckAttributeName(std::string_view name)
 {
-    if (!IsValidXmlName(name))
+    if (!xml_scan::IsName(name))
         throw XLhException(xkBadName, "XML.Bad attribute name:" + std::string(name));
 }
 
@@ -26,15 +26,26 @@ void TLhXMLNode::ReadFromStream(TTextStream& stream, bool utf8, bool plain)
 
 void TLhXMLNode::ReadNode(TTextStream& stream, bool utf8, bool plain, unsigned depth)
 {
-    auto store = [&](std::string_view name, std::string_view raw) {
+    // The value is decoded straight into the attribute that takes it.
+    const auto put = [&](std::string_view name, std::string_view raw) {
+        attributes_.PutWith(name,
+                            [&](std::string& value) { XmlDecodeValueTo(raw, utf8, value); });
+    };
+    const auto store = [&](std::string_view name, std::string_view raw) {
         CheckAttributeName(name);
-        attributes_.Put(name, XmlDecodeValue(raw, utf8));
+        put(name, raw);
     };
 
     bool complete = false;
     while (!complete && !stream.AtEnd()) {
         std::string_view token;
         std::uint8_t flags = 0;
+        if (std::string_view value; xml_scan::ScanAttribute(stream, token, value, flags)) {
+            put(token, value);
+            if (flags & tfEnd)
+                break;
+            continue;
+        }
         xml_scan::ScanTokenInline(stream, token, flags);
 
         if (flags & tfEquals) {
@@ -80,7 +91,7 @@ void TLhXMLNode::ReadNode(TTextStream& stream, bool utf8, bool plain, unsigned d
                 throw XLhException(xkTooDeep,
                                    fmt::format("Xml. Nodes nested too deep. Line={} Char={}",
                                                stream.Line + 1, stream.Char + 1));
-            if (!IsValidXmlName(token))
+            if (!xml_scan::IsName(token))
                 throw XLhException(xkBadName, "XML. Wrong node name:" + std::string(token));
             TLhXMLNode* child = AttachChild(
                 CreateRegisteredNode(this, plain ? GetTagName() : token, handler_));

@@ -32,6 +32,30 @@ struct ScanClasses {
 };
 constexpr ScanClasses kScan;
 
+// The bytes of tag and attribute names: 0-9, ':', A-Z, '_', a-z.
+struct NameChars {
+    bool ok[256] = {};
+    constexpr NameChars()
+    {
+        for (int c = '0'; c <= ':'; ++c)
+            ok[c] = true;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            ok[c] = ok[c + 32] = true;
+        ok[static_cast<int>('_')] = true;
+    }
+};
+constexpr NameChars kNameChars;
+
+inline bool IsName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    for (const char c : name)
+        if (!kNameChars.ok[static_cast<unsigned char>(c)])
+            return false;
+    return true;
+}
+
 // The first '"' in [p, end), or end; eight bytes at a time, as values are short.
 inline const char* FindQuote(const char* p, const char* end)
 {
@@ -145,6 +169,58 @@ inline void ScanTokenInline(TTextStream& stream, std::string_view& token, std::u
     if (pos >= size)
         f |= tfEnd;
     flags = f;
+}
+
+// The usual attribute, `name="value"` after white space, in one pass: what two ScanTokens
+// give for it, the name's check included. False, with the stream unchanged, for anything
+// else.
+inline bool ScanAttribute(TTextStream& stream, std::string_view& name, std::string_view& value,
+                          std::uint8_t& flags)
+{
+    const std::string_view data = stream.Data();
+    const char* const bytes = data.data();
+    const std::size_t size = data.size();
+    const auto classOf = [&](std::size_t i) {
+        return kScan.of[static_cast<unsigned char>(bytes[i])];
+    };
+
+    std::size_t pos = stream.Position();
+    unsigned line = stream.Line;
+    unsigned chars = stream.Char;
+    std::size_t counted = pos;
+    for (; pos < size; ++pos) {
+        const ScanClass kind = classOf(pos);
+        if (kind == scLineFeed) {
+            ++line;
+            chars = 0;
+            counted = pos + 1;
+        } else if (kind != scSpace) {
+            break;
+        }
+    }
+    const std::size_t first = pos;
+    while (pos < size && kNameChars.ok[static_cast<unsigned char>(bytes[pos])])
+        ++pos;
+    if (pos == first || pos >= size || bytes[pos] != '=')
+        return false;
+    const std::size_t nameEnd = pos;
+    do
+        ++pos;
+    while (pos < size && classOf(pos) == scSpace);
+    if (pos >= size || bytes[pos] != '"')
+        return false;
+    const std::size_t start = pos + 1;
+    const std::size_t stop = FindQuote(bytes + start, bytes + size) - bytes;
+    if (stop >= size)
+        return false;
+    pos = stop + 1;
+    stream.Line = line;
+    stream.Char = chars + static_cast<unsigned>(pos - counted);
+    stream.SetPosition(pos);
+    name = data.substr(first, nameEnd - first);
+    value = data.substr(start, stop - start);
+    flags = pos >= size ? tfEnd : 0;
+    return true;
 }
 
 } // namespace xml_scan

@@ -1,6 +1,7 @@
 #include "XmlLight/XmlText.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -287,16 +288,98 @@ std::string_view CDataBody(std::string_view text)
     return count < 3 ? std::string_view() : body.substr(0, starts[count % 3]);
 }
 
+bool IsCData(std::string_view text)
+{
+    return text.size() >= kCData.size() && text[0] == '<' &&
+           XmlSameText(text.substr(0, kCData.size()), kCData);
+}
+
+// Copies from p to o up to the next '&' or, with `stopAtHigh`, byte 0x80 or above, or to
+// end; moves both past what it copied. The output may take 8 bytes wherever the input has 8
+// left.
+inline void CopyToSpecial(const char*& p, const char* end, char*& o, bool stopAtHigh)
+{
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const std::uint64_t highMask = stopAtHigh ? highs : 0;
+    while (end - p >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, 8);
+        std::memcpy(o, &word, 8);
+        const std::uint64_t amps = word ^ (ones * '&');
+        const std::uint64_t found = (word & highMask) | ((amps - ones) & ~amps & highs);
+        if (found != 0) {
+            // The lowest flagged byte is a true hit: borrows only run towards higher bytes.
+            const int skip = std::countr_zero(found) / 8;
+            p += skip;
+            o += skip;
+            return;
+        }
+        p += 8;
+        o += 8;
+    }
+    while (p < end && *p != '&' && !(stopAtHigh && static_cast<unsigned char>(*p) >= 0x80))
+        *o++ = *p++;
+}
+
+// XmlDecode of text that is not CDATA, walking forward and writing straight into `out`. An
+// entity then sees the text as the file holds it, where the backward walk sees what the
+// entities to its right produced; the two differ only when an entity that fails to decode
+// reaches the next '&'. Then, and with `checkUtf8` for text that is not valid UTF-8, this
+// gives up (false).
+bool DecodeForward(std::string_view text, bool utf8, bool checkUtf8, std::string& out)
+{
+    // Nothing decodes longer than its text, so the output fits in text.size() bytes and never
+    // runs ahead of the input.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    out.resize(text.size());
+    char* o = out.data();
+    for (const char* p = begin;;) {
+        CopyToSpecial(p, end, o, checkUtf8);
+        if (p == end)
+            break;
+        if (*p != '&') {
+            const std::size_t length = Utf8SequenceAt(text, static_cast<std::size_t>(p - begin));
+            if (length == 0)
+                return false;
+            std::memcpy(o, p, length);
+            o += length;
+            p += length;
+            continue;
+        }
+        const std::string_view ahead =
+            text.substr(static_cast<std::size_t>(p + 1 - begin), kEntityWindow);
+        std::size_t producedSize = 0;
+        std::size_t consumed = 0;
+        if (ahead.size() >= 3 && DecodeEntity(ahead, utf8, o, producedSize, consumed)) {
+            o += producedSize;
+            p += 1 + consumed;
+            continue;
+        }
+        if (ahead.find('&') != std::string_view::npos)
+            return false;
+        *o++ = '&';
+        ++p;
+    }
+    const std::string_view kept = StripControls(std::string_view(out.data(), o - out.data()));
+    if (kept.data() != out.data())
+        std::memmove(out.data(), kept.data(), kept.size());
+    out.resize(kept.size());
+    return true;
+}
+
 } // namespace
 
 std::string XmlDecode(std::string_view text, bool utf8)
 {
-    if (text.size() >= kCData.size() && text[0] == '<' &&
-        XmlSameText(text.substr(0, kCData.size()), kCData)) {
+    if (IsCData(text))
         return std::string(CDataBody(text));
-    }
     if (text.find('&') == std::string_view::npos)
         return std::string(StripControls(text));
+    if (std::string out; DecodeForward(text, utf8, false, out))
+        return out;
 
     // Walks from the end, filling a buffer from its end: buf[w, size) is the decoded text
     // right of the walk, so that what an entity produced is never decoded again, yet is seen
@@ -377,14 +460,21 @@ bool IsValidUtf8(std::string_view text)
 
 } // namespace
 
-std::string XmlDecodeValue(std::string_view raw, bool utf8)
+void XmlDecodeValueTo(std::string_view raw, bool utf8, std::string& out)
 {
     // Plain ASCII without entities or CDATA reads the same in both modes.
     if (IsPlainValue(raw))
-        return std::string(StripControls(raw));
-    if (utf8 && IsValidUtf8(raw))
-        return XmlDecode(raw, true);
-    return XmlDecode(platform::Cp1250ToUtf8(raw), false);
+        out.assign(StripControls(raw));
+    else if (!(utf8 && !IsCData(raw) && DecodeForward(raw, true, true, out)))
+        out = utf8 && IsValidUtf8(raw) ? XmlDecode(raw, true)
+                                       : XmlDecode(platform::Cp1250ToUtf8(raw), false);
+}
+
+std::string XmlDecodeValue(std::string_view raw, bool utf8)
+{
+    std::string out;
+    XmlDecodeValueTo(raw, utf8, out);
+    return out;
 }
 
 // ---- Booleans, numbers, splitting -----------------------------------------------------------

@@ -1,15 +1,20 @@
 #pragma once
-// The scanner and the value decoder as first written: one byte at a time and one string per
-// entity. The tests compare the library's versions with these on random inputs.
+// The scanner, the value decoder and the plain document reader as first written: one byte at
+// a time, one string per entity, one token at a time. The tests compare the library's
+// versions with these on random inputs.
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "XmlLight/FastStrings.h"
+#include "XmlLight/LhXMLNode.h"
 #include "XmlLight/XmlText.h"
 #include "platform/Cp1250.h"
 #include "platform/Utf8.h"
@@ -226,6 +231,178 @@ inline std::string XmlDecode(std::string_view text, bool utf8)
         rev.erase(0, front);
     }
     return rev;
+}
+
+inline bool IsUtf8(std::string_view text)
+{
+    std::string again;
+    std::size_t pos = 0;
+    char32_t c = 0;
+    while (platform::Utf8Next(text, pos, c))
+        platform::Utf8Append(again, c);
+    return again == text;
+}
+
+inline std::string XmlDecodeValue(std::string_view raw, bool utf8)
+{
+    if (utf8 && IsUtf8(raw))
+        return xml_reference::XmlDecode(raw, true);
+    return xml_reference::XmlDecode(platform::Cp1250ToUtf8(raw), false);
+}
+
+// A plain element as the reader leaves it.
+struct Node {
+    std::string tag;
+    TAttribList attributes;
+    std::vector<std::unique_ptr<Node>> children;
+    Node* parent = nullptr;
+
+    std::string TagPath() const { return parent ? parent->TagPath() + "\\" + tag : tag; }
+
+    // TAG[a=1,b=2](CHILD[],...), as the tests dump a library tree.
+    std::string Dump() const
+    {
+        std::string out = tag + "[";
+        for (std::size_t i = 0; i < attributes.Count(); ++i)
+            out += (i ? "," : "") + attributes[i].Name + "=" + attributes[i].Value;
+        out += "]";
+        if (!children.empty()) {
+            out += "(";
+            for (std::size_t i = 0; i < children.size(); ++i)
+                out += (i ? "," : "") + children[i]->Dump();
+            out += ")";
+        }
+        return out;
+    }
+};
+
+inline void ReadNode(Node& node, TTextStream& stream, bool utf8, unsigned depth)
+{
+    auto store = [&](std::string_view name, std::string_view raw) {
+        if (!IsValidXmlName(name))
+            throw XLhException(xkBadName, "XML.Bad attribute name:" + std::string(name));
+        node.attributes.Put(name, xml_reference::XmlDecodeValue(raw, utf8));
+    };
+
+    bool complete = false;
+    while (!complete && !stream.AtEnd()) {
+        std::string_view token;
+        std::uint8_t flags = 0;
+        xml_reference::ScanToken(stream, token, flags);
+
+        if (flags & tfEquals) {
+            std::string_view value;
+            std::uint8_t valueFlags = 0;
+            xml_reference::ScanToken(stream, value, valueFlags);
+            store(token, value);
+            flags |= valueFlags;
+        } else if (flags == 0 && !token.empty()) {
+            const std::size_t position = stream.Position();
+            const unsigned line = stream.Line, chr = stream.Char;
+            std::string_view next;
+            std::uint8_t nextFlags = 0;
+            xml_reference::ScanToken(stream, next, nextFlags);
+            if ((nextFlags & tfEquals) && next.empty()) {
+                flags |= nextFlags;
+                std::string_view value;
+                std::uint8_t valueFlags = 0;
+                xml_reference::ScanToken(stream, value, valueFlags);
+                flags |= valueFlags;
+                store(token, value);
+            } else if (nextFlags & tfEquals) {
+                store(token, {});
+                std::string_view value;
+                std::uint8_t valueFlags = 0;
+                xml_reference::ScanToken(stream, value, valueFlags);
+                store(next, value);
+                flags = nextFlags | valueFlags;
+            } else {
+                stream.SetPosition(position);
+                stream.Line = line;
+                stream.Char = chr;
+                store(token, {});
+            }
+        }
+
+        if ((flags & tfOpen) && !(flags & tfSlash)) {
+            if (token.empty() && flags == (tfOpen | tfEnd))
+                break;
+            if (depth >= kXmlMaxDepth)
+                throw XLhException(xkTooDeep,
+                                   fmt::format("Xml. Nodes nested too deep. Line={} Char={}",
+                                               stream.Line + 1, stream.Char + 1));
+            if (!IsValidXmlName(token))
+                throw XLhException(xkBadName, "XML. Wrong node name:" + std::string(token));
+            auto child = std::make_unique<Node>();
+            child->tag = token;
+            child->parent = &node;
+            Node& added = *node.children.emplace_back(std::move(child));
+            if (!(flags & tfSlashAfter))
+                ReadNode(added, stream, utf8, depth + 1);
+        } else if (flags & tfSlash) {
+            if ((flags & tfOpen) && token != node.tag)
+                throw XLhException(
+                    xkClosingWrongNode,
+                    fmt::format("XML. Clossing wrong node: {}. Line={} Char={}",
+                                node.TagPath() + "\\" + std::string(token), stream.Line + 1,
+                                stream.Char + 1));
+            complete = true;
+        }
+        if (flags & tfEnd)
+            break;
+    }
+}
+
+// A whole document read plain; the main node, or null when there is none.
+inline std::unique_ptr<Node> ReadDocument(std::string_view bytes, TAttribList& declaration)
+{
+    const auto raise = [](int kind, std::string_view text, const TTextStream& stream) {
+        throw XLhException(kind, fmt::format("{} Line={} Char={}", text, stream.Line + 1,
+                                             stream.Char + 1));
+    };
+    TTextStream stream(bytes, TTextStream::Borrow{});
+    const bool utf8 = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    stream.SetPosition(utf8 ? 3 : 0);
+    std::unique_ptr<Node> main;
+    bool inDeclaration = false;
+    while (!stream.AtEnd()) {
+        std::string_view token;
+        std::uint8_t flags = 0;
+        xml_reference::ScanToken(stream, token, flags);
+        if (token.empty() && ((flags & ~tfEnd) == 0 || flags == (tfOpen | tfEnd)))
+            continue;
+        if ((!inDeclaration && !(flags & tfOpen)) || (flags & tfOpen && flags & tfSlash))
+            raise(xkSectionNotOpen, "Xml. Section is not open.", stream);
+        if ((flags & tfOpen) && !(flags & tfQuestion)) {
+            if (main)
+                raise(xkDuplicatedMain, "Xml Error. Duplicated main node.", stream);
+            if (!IsValidXmlName(token))
+                throw XLhException(xkBadName, "XML. Wrong node name:" + std::string(token));
+            main = std::make_unique<Node>();
+            main->tag = token;
+            if (!(flags & tfSlashAfter))
+                ReadNode(*main, stream, utf8, 1);
+            continue;
+        }
+        if ((flags & tfOpen) && (flags & tfQuestion))
+            inDeclaration = true;
+        if (inDeclaration) {
+            if (flags & tfEquals) {
+                std::string_view value;
+                std::uint8_t valueFlags = 0;
+                xml_reference::ScanToken(stream, value, valueFlags);
+                declaration.Put(token, xml_reference::XmlDecodeValue(value, utf8));
+                flags |= valueFlags;
+            }
+            if (flags & tfClose) {
+                if (!(flags & tfQuestion))
+                    throw XLhException(xkDeclaration,
+                                       "Xml Error. Clossing Xml attributes without \"?\".");
+                inDeclaration = false;
+            }
+        }
+    }
+    return main;
 }
 
 } // namespace xml_reference

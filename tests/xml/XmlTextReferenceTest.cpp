@@ -1,4 +1,5 @@
-// The scanner and the decoder give, byte for byte, what their first, simple versions give.
+// The scanner, the decoder and the reader give, byte for byte, what their first, simple
+// versions give.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "XmlTestUtil.h"
 #include "XmlTextReference.h"
 
 namespace {
@@ -62,6 +64,61 @@ TEST(XmlTextReference, DecoderValues)
         for (const bool utf8 : {true, false})
             ASSERT_EQ(XmlDecode(text, utf8), xml_reference::XmlDecode(text, utf8))
                 << text << " utf8=" << utf8;
+    }
+}
+
+TEST(XmlTextReference, DecodedValuesOfBothEncodings)
+{
+    const std::vector<std::string> pieces = {
+        "&", "#", "x", ";", "4", "A", "amp", "lt", "&amp;", "&#x22;", "&#x142;", "&#179;",
+        "&#xB3;", "<![CDATA[", "]]>", "\x01", " ", "a", "\xC5\x82", "\xB3", "\xE2\x82\xAC",
+        "\xC5", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC0\xAF", std::string(70, 'b')};
+    std::mt19937 random(3);
+    for (int round = 0; round < 40000; ++round) {
+        const std::string text = RandomText(random, pieces, 16);
+        for (const bool utf8 : {true, false})
+            ASSERT_EQ(XmlDecodeValue(text, utf8), xml_reference::XmlDecodeValue(text, utf8))
+                << text << " utf8=" << utf8;
+    }
+}
+
+// The tree, the declaration or the error of a document, read by the library or the reference.
+std::string ReadOutcome(const std::string& text, bool library)
+{
+    try {
+        if (library) {
+            TLhXmlDocument doc;
+            TTextStream stream(text, TTextStream::Borrow{});
+            doc.ReadFromStream(stream, true);
+            std::string out = doc.MainNode() ? Dump(*doc.MainNode()) : "<none>";
+            for (const auto& item : doc.Declaration())
+                out += " " + item.Name + "=" + item.Value;
+            return out;
+        }
+        TAttribList declaration;
+        const auto main = xml_reference::ReadDocument(text, declaration);
+        std::string out = main ? main->Dump() : "<none>";
+        for (const auto& item : declaration)
+            out += " " + item.Name + "=" + item.Value;
+        return out;
+    } catch (const XLhException& e) {
+        return "error " + std::to_string(e.Kind()) + ": " + e.what();
+    }
+}
+
+TEST(XmlTextReference, DocumentsTreesAndErrors)
+{
+    const std::vector<std::string> pieces = {
+        "<A", "<B", "<b", "</A>", "</B>", ">", "/>", "/", "?", "<?xml ", "?>", "<", "=", "\"",
+        " ", "\t", "\r\n", "\n", "\xEF\xBB\xBF", "\xBB", "x", "X", "a1", "1a", "-", "x=\"1\"",
+        " X=\"2\"", " y = \"3\"", " NAME=\"n\"", " name=\"m\"", "z=", " v=\"a\nb\"",
+        " w=\"&lt;&#x141;\xB3\"", " u=\"\xC5\x82\"", " e=\"\"", " f=\"", " flag", "&amp;"};
+    std::mt19937 random(4);
+    for (int round = 0; round < 40000; ++round) {
+        std::string text = RandomText(random, pieces, 20);
+        if (round % 2)
+            text = "\xEF\xBB\xBF" + text;
+        ASSERT_EQ(ReadOutcome(text, true), ReadOutcome(text, false)) << text;
     }
 }
 

@@ -106,6 +106,11 @@ TEST(XmlDecode, Table)
         {"<![CDATA[ab\xC5\x82\xC5\x82\xC5\x82", "ab"},  // three characters go, not bytes
         {"\x01\t a b \r\n", " a b "},
         {"&#x09;x&#x0A;", "x"},
+        // References are read from the end: one that fails alone may take in what the next
+        // one produced.
+        {"&#3&#x34;;", "\""},
+        {"&am&#x70;;", "&"},
+        {"&l&#x74;;x&#x26;&amp;", "<x&&"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(XmlDecode(c.text), c.expected) << c.text;
