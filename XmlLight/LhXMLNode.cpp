@@ -16,7 +16,6 @@ constexpr std::string_view kName = "NAME";
 // ---- TAttribList ----------------------------------------------------------------------------
 
 namespace {
-constexpr std::size_t kIndexFrom = 16;
 // Room for the attributes a node usually has, so that a read seldom moves them.
 constexpr std::size_t kReserved = 8;
 
@@ -35,23 +34,13 @@ inline bool SameName(std::string_view a, std::string_view b)
     }
     return true;
 }
-
-// One of 64 bits for the name's length and first byte, the same for names that SameName
-// finds equal: a Polish letter's two forms share their first byte.
-inline std::uint64_t NameBit(std::string_view name)
-{
-    unsigned first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
-    if (first - 'a' < 26)
-        first -= 0x20;
-    return std::uint64_t{1} << ((first * 7 + name.size()) & 63);
-}
 } // namespace
 
 int TAttribList::IndexOf(std::string_view name) const
 {
+    if (!MayHold(name))
+        return -1;
     if (items_.size() < kIndexFrom) {
-        if (!(nameBits_ & NameBit(name)))
-            return -1;
         for (std::size_t i = 0; i < items_.size(); ++i)
             if (SameName(items_[i].Name, name))
                 return static_cast<int>(i);
@@ -85,7 +74,7 @@ TAttribItem& TAttribList::AddEmpty(Name&& name)
     if (items_.capacity() == 0)
         items_.reserve(kReserved);
     TAttribItem& item = items_.emplace_back();
-    item.Name = std::forward<Name>(name);
+    item.Name.append(std::string_view(name));
     nameBits_ |= NameBit(item.Name);
     if (index_.map)
         index_.map->emplace(XmlUpperCase(item.Name), items_.size() - 1);

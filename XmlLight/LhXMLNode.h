@@ -55,7 +55,7 @@ private:
     template <class Write>
     void PutWith(std::string_view name, Write&& write)
     {
-        const int index = IndexOf(name);
+        const int index = MayHold(name) ? IndexOf(name) : -1;
         TAttribItem& item = index < 0 ? AddEmpty(name) : items_[static_cast<std::size_t>(index)];
         write(item.Value);
         if (std::string_view(item.Name) == "NAME")
@@ -68,9 +68,25 @@ private:
     void Add(Name&& name, std::string&& value);
     void UpdateName();
     void DropIndex();
+    // One of 64 bits for the name's length and first byte, the same for names that compare
+    // equal ignoring case: a Polish letter's two forms share their first byte.
+    static std::uint64_t NameBit(std::string_view name)
+    {
+        unsigned first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
+        if (first - 'a' < 26)
+            first -= 0x20;
+        return std::uint64_t{1} << ((first * 7 + name.size()) & 63);
+    }
+    // False when no item has that name; true when one may have it.
+    bool MayHold(std::string_view name) const
+    {
+        return items_.size() >= kIndexFrom || (nameBits_ & NameBit(name)) != 0;
+    }
+    // Lists this long are looked up through the index.
+    static constexpr std::size_t kIndexFrom = 16;
 
     std::vector<TAttribItem> items_;
-    // A bit for each name held (see NameBit), so that most lookups of a new name stop here.
+    // The bits of the names held, so that most lookups of a new name stop at once.
     std::uint64_t nameBits_ = 0;
     std::string nameValue_;
     bool hasName_ = false;

@@ -341,6 +341,15 @@ bool DecodeForward(std::string_view text, bool utf8, bool checkUtf8, std::string
         if (p == end)
             break;
         if (*p != '&') {
+            const auto lead = static_cast<unsigned char>(*p);
+            if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 &&
+                (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80) {
+                o[0] = p[0];  // the Polish letters, without a call
+                o[1] = p[1];
+                o += 2;
+                p += 2;
+                continue;
+            }
             const std::size_t length = Utf8SequenceAt(text, static_cast<std::size_t>(p - begin));
             if (length == 0)
                 return false;
@@ -348,6 +357,17 @@ bool DecodeForward(std::string_view text, bool utf8, bool checkUtf8, std::string
             o += length;
             p += length;
             continue;
+        }
+        // "&#xHH;", as the writer puts a character, without a call.
+        if (end - p >= 6 && p[1] == '#' && p[2] == 'x' && p[5] == ';') {
+            const int high = DigitValue(p[3], true);
+            const int low = DigitValue(p[4], true);
+            if ((high | low) >= 0) {
+                const auto byte = static_cast<unsigned char>(high * 16 + low);
+                o += EncodeUtf8(utf8 ? char32_t{byte} : platform::Cp1250ToUnicode(byte), o);
+                p += 6;
+                continue;
+            }
         }
         const std::string_view ahead =
             text.substr(static_cast<std::size_t>(p + 1 - begin), kEntityWindow);
@@ -462,12 +482,15 @@ bool IsValidUtf8(std::string_view text)
 
 void XmlDecodeValueTo(std::string_view raw, bool utf8, std::string& out)
 {
-    // Plain ASCII without entities or CDATA reads the same in both modes.
-    if (IsPlainValue(raw))
-        out.assign(StripControls(raw));
-    else if (!(utf8 && !IsCData(raw) && DecodeForward(raw, true, true, out)))
+    // Plain ASCII without entities or CDATA reads the same in both modes. (Clearing and
+    // appending costs less than assigning.)
+    if (IsPlainValue(raw)) {
+        out.clear();
+        out.append(StripControls(raw));
+    } else if (!(utf8 && !IsCData(raw) && DecodeForward(raw, true, true, out))) {
         out = utf8 && IsValidUtf8(raw) ? XmlDecode(raw, true)
                                        : XmlDecode(platform::Cp1250ToUtf8(raw), false);
+    }
 }
 
 std::string XmlDecodeValue(std::string_view raw, bool utf8)

@@ -1,6 +1,7 @@
 // Feeds bytes to the XML document reader. A typed tree may be of any registered class; a plain
-// tree that reads is written in its file's encoding and in UTF-8, and each text must be valid
-// in its encoding and read back to the same tree.
+// read must give what the simple reference reader gives, tree or error; a plain tree that reads
+// is written in its file's encoding and in UTF-8, and each text must be valid in its encoding
+// and read back to the same tree.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "XmlLight/XmlText.h"
 #include "platform/Utf8.h"
 #include "startup/CoreStartUp.h"
+#include "tests/xml/XmlTextReference.h"
 
 namespace {
 
@@ -64,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const std::exception&) {
     }
+
+    if (const std::string outcome = xml_reference::ReadOutcome(bytes, true);
+        outcome != xml_reference::ReadOutcome(bytes, false))
+        Fail(("the reference reads otherwise than " + outcome).c_str(), bytes);
 
     TLhXmlDocument doc;
     try {

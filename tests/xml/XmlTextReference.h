@@ -15,6 +15,7 @@
 
 #include "XmlLight/FastStrings.h"
 #include "XmlLight/LhXMLNode.h"
+#include "XmlLight/LhXmlDocument.h"
 #include "XmlLight/XmlText.h"
 #include "platform/Cp1250.h"
 #include "platform/Utf8.h"
@@ -403,6 +404,38 @@ inline std::unique_ptr<Node> ReadDocument(std::string_view bytes, TAttribList& d
         }
     }
     return main;
+}
+
+// The main node, the declaration or the error of a plain read of the document, by the
+// library or by the reference, as one text.
+inline std::string ReadOutcome(const std::string& text, bool library)
+{
+    const auto copy = [](const TLhXMLNode& node, Node& into, const auto& self) -> void {
+        into.tag = node.Tag();
+        into.attributes = node.Attributes();
+        for (std::size_t i = 0; i < node.ChildCount(); ++i)
+            self(*node.GetChild(i), *into.children.emplace_back(std::make_unique<Node>()), self);
+    };
+    try {
+        std::unique_ptr<Node> main;
+        TAttribList declaration;
+        if (library) {
+            TLhXmlDocument doc;
+            TTextStream stream(text, TTextStream::Borrow{});
+            doc.ReadFromStream(stream, true);
+            if (doc.MainNode())
+                copy(*doc.MainNode(), *(main = std::make_unique<Node>()), copy);
+            declaration = doc.Declaration();
+        } else {
+            main = ReadDocument(text, declaration);
+        }
+        std::string out = main ? main->Dump() : "<none>";
+        for (const auto& item : declaration)
+            out += " " + item.Name + "=" + item.Value;
+        return out;
+    } catch (const XLhException& e) {
+        return "error " + std::to_string(e.Kind()) + ": " + e.what();
+    }
 }
 
 } // namespace xml_reference

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "XmlTestUtil.h"
 #include "XmlTextReference.h"
 
 namespace {
@@ -82,30 +81,6 @@ TEST(XmlTextReference, DecodedValuesOfBothEncodings)
     }
 }
 
-// The tree, the declaration or the error of a document, read by the library or the reference.
-std::string ReadOutcome(const std::string& text, bool library)
-{
-    try {
-        if (library) {
-            TLhXmlDocument doc;
-            TTextStream stream(text, TTextStream::Borrow{});
-            doc.ReadFromStream(stream, true);
-            std::string out = doc.MainNode() ? Dump(*doc.MainNode()) : "<none>";
-            for (const auto& item : doc.Declaration())
-                out += " " + item.Name + "=" + item.Value;
-            return out;
-        }
-        TAttribList declaration;
-        const auto main = xml_reference::ReadDocument(text, declaration);
-        std::string out = main ? main->Dump() : "<none>";
-        for (const auto& item : declaration)
-            out += " " + item.Name + "=" + item.Value;
-        return out;
-    } catch (const XLhException& e) {
-        return "error " + std::to_string(e.Kind()) + ": " + e.what();
-    }
-}
-
 TEST(XmlTextReference, DocumentsTreesAndErrors)
 {
     const std::vector<std::string> pieces = {
@@ -118,7 +93,8 @@ TEST(XmlTextReference, DocumentsTreesAndErrors)
         std::string text = RandomText(random, pieces, 20);
         if (round % 2)
             text = "\xEF\xBB\xBF" + text;
-        ASSERT_EQ(ReadOutcome(text, true), ReadOutcome(text, false)) << text;
+        ASSERT_EQ(xml_reference::ReadOutcome(text, true), xml_reference::ReadOutcome(text, false))
+            << text;
     }
 }
 
