@@ -51,13 +51,17 @@ public:
 
 private:
     friend class TLhXMLNode;
-    // Put, with the value written in place by write(std::string&).
-    template <class Write>
-    void PutWith(std::string_view name, Write&& write)
+    // Put in two steps, for a value written in place: the item of that name (ignoring case),
+    // appended with an empty value when there is none (`added`); then, once the value is
+    // written, Written.
+    TAttribItem& Slot(std::string_view name, bool& added)
     {
         const int index = MayHold(name) ? IndexOf(name) : -1;
-        TAttribItem& item = index < 0 ? AddEmpty(name) : items_[static_cast<std::size_t>(index)];
-        write(item.Value);
+        added = index < 0;
+        return added ? AddEmpty(name) : items_[static_cast<std::size_t>(index)];
+    }
+    void Written(const TAttribItem& item)
+    {
         if (std::string_view(item.Name) == "NAME")
             UpdateName();
     }
@@ -233,7 +237,8 @@ private:
     bool CompareAttributes(TLhXMLNode& old);
     TLhXMLNode* FindCounterpart(const TLhXMLNode& child) const;
     bool IsInSubtreeOf(const TLhXMLNode& node) const;
-    void ReadNode(TTextStream& stream, bool utf8, bool plain, unsigned depth);
+    struct ReadState;
+    void ReadNode(ReadState& state, unsigned depth);
 
     TAttribList attributes_;
     std::vector<std::unique_ptr<TLhXMLNode>> children_;

@@ -1,6 +1,7 @@
 // The element reader of the light XML: attributes and children of one node.
 
 #include <typeinfo>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -19,17 +20,75 @@ void CheckAttributeName(std::string_view name)
 
 } // namespace
 
+// In a read of plain nodes only, long values wait and are decoded a batch at a time, so that
+// their memory blocks come after those of the nodes that hold them rather than between them:
+// freeing the tree then leaves the heap in large pieces, where thousands of small gaps would
+// slow the next read. A batch's nodes are still in the cache when its values are written.
+// (Where any node has hooks, every value is stored as it is read, for the hooks to see.)
+constexpr std::size_t kLaterBatch = 256;
+
+// A read in progress.
+struct TLhXMLNode::ReadState {
+    TTextStream& stream;
+    bool utf8;
+    bool plain;
+    bool valuesWait;
+    struct Later {
+        TAttribList* list;
+        std::size_t index;
+        std::string_view raw;
+    };
+    std::vector<Later> later;
+
+    void DecodeLater()
+    {
+        for (const auto& [list, index, raw] : later) {
+            TAttribItem& item = list->items_[index];
+            XmlDecodeValueTo(raw, utf8, item.Value);
+            list->Written(item);
+        }
+        later.clear();
+    }
+};
+
 void TLhXMLNode::ReadFromStream(TTextStream& stream, bool utf8, bool plain)
 {
-    ReadNode(stream, utf8, plain, 1);
+    // A plain read makes every node of the class registered for its parent's class tag.
+    const TRegClassItem* childClass = XmlNodeClasses().Lookup(ClassTag());
+    const bool allPlain = plain && typeid(*this) == typeid(TLhXMLNode) &&
+                          (!childClass || childClass->Factory == &MakeXmlNode<TLhXMLNode>);
+    ReadState state{stream, utf8, plain, allPlain, {}};
+    if (allPlain)
+        state.later.reserve(kLaterBatch);
+    try {
+        ReadNode(state, 1);
+    } catch (...) {
+        state.DecodeLater();  // what was read stands as it would without the wait
+        throw;
+    }
+    state.DecodeLater();
 }
 
-void TLhXMLNode::ReadNode(TTextStream& stream, bool utf8, bool plain, unsigned depth)
+void TLhXMLNode::ReadNode(ReadState& state, unsigned depth)
 {
-    // The value is decoded straight into the attribute that takes it.
+    TTextStream& stream = state.stream;
+    const bool utf8 = state.utf8;
+    const bool plain = state.plain;
+    // Values a short string holds without a block of its own.
+    static const std::size_t shortValue = std::string().capacity();
     const auto put = [&](std::string_view name, std::string_view raw) {
-        attributes_.PutWith(name,
-                            [&](std::string& value) { XmlDecodeValueTo(raw, utf8, value); });
+        bool added = false;
+        TAttribItem& item = attributes_.Slot(name, added);
+        // A value that replaces another waits too, so that the last still wins.
+        if (state.valuesWait && (raw.size() > shortValue || !added)) {
+            state.later.push_back(
+                {&attributes_, static_cast<std::size_t>(&item - &attributes_[0]), raw});
+            if (state.later.size() == kLaterBatch)
+                state.DecodeLater();
+            return;
+        }
+        XmlDecodeValueTo(raw, utf8, item.Value);
+        attributes_.Written(item);
     };
     const auto store = [&](std::string_view name, std::string_view raw) {
         CheckAttributeName(name);
@@ -95,10 +154,11 @@ void TLhXMLNode::ReadNode(TTextStream& stream, bool utf8, bool plain, unsigned d
                 throw XLhException(xkBadName, "XML. Wrong node name:" + std::string(token));
             TLhXMLNode* child = AttachChild(
                 CreateRegisteredNode(this, plain ? GetTagName() : token, handler_));
-            child->tag_.assign(token);
+            child->tag_.clear();
+            child->tag_.append(token);
             child->Clear(true);
             if (!(flags & tfSlashAfter))
-                child->ReadNode(stream, utf8, plain, depth + 1);
+                child->ReadNode(state, depth + 1);
         } else if (flags & tfSlash) {
             if ((flags & tfOpen) && token != tag_)
                 throw XLhException(

@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "XmlLight/LhXmlDocument.h"
 #include "XmlLight/XmlText.h"
@@ -131,15 +133,30 @@ void BM_PugiWrite(benchmark::State& state)
 }
 #endif
 
+// With --benchmark_repetitions, the fastest repetition too: on a shared machine the others
+// carry whatever else ran at the time.
+double Fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
 } // namespace
 
-BENCHMARK(BM_WriteXml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteReadXml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadXml)->Arg(1)->ArgName("plain")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadXml)->Arg(0)->ArgName("plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteXml)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_WriteReadXml)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_ReadXml)
+    ->Arg(1)
+    ->ArgName("plain")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_ReadXml)
+    ->Arg(0)
+    ->ArgName("plain")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 #ifdef KVO_HAVE_PUGIXML
-BENCHMARK(BM_PugiRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugiWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugiRead)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_PugiWrite)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 #endif
 
 int main(int argc, char** argv)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "XmlLight/NodeClassRegistry.h"
 #include "XmlTestUtil.h"
 
 namespace {
@@ -38,6 +39,35 @@ std::unique_ptr<TLhXMLNode> Tree(const std::string& xml)
     auto root = TLhXMLNode::Create(nullptr, doc.MainNode()->Tag());
     root->AssignTree(*doc.MainNode(), true);
     return root;
+}
+
+// A node that records, when loaded, the value "v" of its parent.
+class TWatchNode : public TLhXMLNode {
+public:
+    static std::string_view ClassTag() { return "XNODE"; }
+    static std::string_view ClassName() { return "TWatchNode"; }
+    using TLhXMLNode::TLhXMLNode;
+
+    void AfterLoad() override
+    {
+        if (GetParent())
+            seen.push_back(GetParent()->ReadAttribute("v", "-"));
+    }
+    static inline std::vector<std::string> seen;
+};
+
+TEST(XmlNode, HooksSeeTheValuesReadBeforeThem)
+{
+    // A plain read makes its nodes of the class registered for the plain tag.
+    const TRegNodeList saved = XmlNodeClasses();
+    RegisterXmlNodeClass<TWatchNode>(rmReplace);
+    TWatchNode::seen.clear();
+    TLhXmlDocument doc;
+    ReadDocument(doc, "<R><C v=\"a value longer than a short string\"><D/></C></R>");
+    XmlNodeClasses() = saved;
+    // C's hooks see no "v" at R; D's, made and cleared after C's "v" was read, see it.
+    const std::string value = "a value longer than a short string";
+    EXPECT_EQ(TWatchNode::seen, (std::vector<std::string>{"-", "-", value, value, "-"}));
 }
 
 TEST(XmlNode, NameCacheFollowsTheAttributeNamedNAME)

@@ -260,10 +260,13 @@ struct Node {
 
     std::string TagPath() const { return parent ? parent->TagPath() + "\\" + tag : tag; }
 
-    // TAG[a=1,b=2](CHILD[],...), as the tests dump a library tree.
+    // TAG{NAME value}[a=1,b=2](CHILD[],...)
     std::string Dump() const
     {
-        std::string out = tag + "[";
+        std::string out = tag;
+        if (attributes.HasName())
+            out += "{" + attributes.NameValue() + "}";
+        out += "[";
         for (std::size_t i = 0; i < attributes.Count(); ++i)
             out += (i ? "," : "") + attributes[i].Name + "=" + attributes[i].Value;
         out += "]";

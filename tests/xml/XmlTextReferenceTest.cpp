@@ -87,7 +87,9 @@ TEST(XmlTextReference, DocumentsTreesAndErrors)
         "<A", "<B", "<b", "</A>", "</B>", ">", "/>", "/", "?", "<?xml ", "?>", "<", "=", "\"",
         " ", "\t", "\r\n", "\n", "\xEF\xBB\xBF", "\xBB", "x", "X", "a1", "1a", "-", "x=\"1\"",
         " X=\"2\"", " y = \"3\"", " NAME=\"n\"", " name=\"m\"", "z=", " v=\"a\nb\"",
-        " w=\"&lt;&#x141;\xB3\"", " u=\"\xC5\x82\"", " e=\"\"", " f=\"", " flag", "&amp;"};
+        " w=\"&lt;&#x141;\xB3\"", " u=\"\xC5\x82\"", " e=\"\"", " f=\"", " flag", "&amp;",
+        " d=\"a value longer than 15 &amp; \xC5\x82\"", " D=\"another long value\"",
+        " NAME=\"a long name value\"", " Name=\"another long name\""};
     std::mt19937 random(4);
     for (int round = 0; round < 40000; ++round) {
         std::string text = RandomText(random, pieces, 20);
@@ -95,6 +97,32 @@ TEST(XmlTextReference, DocumentsTreesAndErrors)
             text = "\xEF\xBB\xBF" + text;
         ASSERT_EQ(xml_reference::ReadOutcome(text, true), xml_reference::ReadOutcome(text, false))
             << text;
+    }
+}
+
+TEST(XmlTextReference, LongDocumentsWithRepeatedNames)
+{
+    // Hundreds of long values, some names given again far apart, in one element and spread
+    // over many.
+    const std::vector<std::string> names = {"a", "b", "NAME", "name", "Name", "c"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 20; ++round) {
+        std::string text = "\xEF\xBB\xBF<R>";
+        for (int element = 0; element < 40; ++element) {
+            const std::string tag = round % 2 ? "C" : "C" + std::to_string(element);
+            text += "<" + tag;
+            const std::size_t count = random() % (round % 4 ? 30 : 700);
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::string name = random() % 3 ? "v" + std::to_string(random() % 400)
+                                                      : names[random() % names.size()];
+                const std::string value = random() % 2 ? std::to_string(i)
+                                                       : "a long value &amp; " + std::to_string(i);
+                text += " " + name + "=\"" + value + "\"";
+            }
+            text += random() % 2 ? "/>" : "> x=\"0123456789abcdefgh\" </" + tag + ">";
+        }
+        text += "</R>";
+        ASSERT_EQ(xml_reference::ReadOutcome(text, true), xml_reference::ReadOutcome(text, false));
     }
 }
 
