@@ -1,5 +1,7 @@
 #include "XmlLight/FastStrings.h"
 
+#include <cstring>
+
 #include "platform/Utf8.h"
 
 namespace {
@@ -49,10 +51,25 @@ std::size_t FoldAt(std::string_view text, std::size_t i, Put put)
 
 std::string XmlUpperCase(std::string_view text)
 {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
     std::string out(text.size(), '\0');
     std::size_t j = 0;
-    for (std::size_t i = 0; i < text.size();)
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint64_t word = 0;
+        if (text.size() - i >= 8 &&
+            (std::memcpy(&word, text.data() + i, 8), (word & highs) == 0)) {
+            // Eight ASCII bytes at once: a flag in the high bit of each byte from 'a' to 'z'.
+            const std::uint64_t fromA = word + ones * (0x80 - 'a');
+            const std::uint64_t pastZ = word + ones * (0x80 - 'z' - 1);
+            word ^= ((fromA & ~pastZ) & highs) >> 2;
+            std::memcpy(out.data() + j, &word, 8);
+            i += 8;
+            j += 8;
+            continue;
+        }
         i += FoldAt(text, i, [&](unsigned char c) { out[j++] = static_cast<char>(c); });
+    }
     return out;
 }
 

@@ -579,6 +579,15 @@ void SplitString(std::string_view text, std::vector<std::string>& list, char del
 
 namespace {
 
+// Printable ASCII that UTF-8 mode does not escape: from ' ' to '~' but '"', '&' and '<'.
+bool IsPrintableAscii(std::string_view text)
+{
+    bool plain = true;
+    for (const char c : text)
+        plain &= c >= ' ' && c <= '~' && c != '"' && c != '&' && c != '<';
+    return plain;
+}
+
 // A read drops control characters at both ends of a value, but not from a CDATA section,
 // which holds any text without a '"'.
 bool NeedsCData(std::string_view value)
@@ -593,6 +602,11 @@ bool NeedsCData(std::string_view value)
 
 void XmlAppendValue(std::string& out, std::string_view value, bool utf8)
 {
+    // Most values are short words and numbers that need nothing.
+    if (utf8 && value.size() < 16 && IsPrintableAscii(value)) {
+        out += value;
+        return;
+    }
     if (utf8 && !NeedsCData(value) && AppendEscapedUtf8(out, value, true))
         return;
     std::string text;

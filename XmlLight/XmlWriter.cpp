@@ -1,6 +1,7 @@
 // The writer of the light XML: one fixed layout, two spaces of indent per level, CR LF.
 
 #include "XmlLight/LhXMLNode.h"
+#include "XmlLight/XmlScanner.h"
 #include "XmlLight/XmlText.h"
 
 namespace {
@@ -20,7 +21,7 @@ void TLhXMLNode::WriteToStream(std::string& out, bool utf8, std::uint32_t mask)
 {
     if (skipFlags_ & mask)
         return;
-    if (!IsValidXmlName(tag_))
+    if (!xml_scan::IsName(tag_))
         throw XLhException(xkBadName, "XML. Wrong node name:" + tag_);
     AppendIndent(out, indentLevel_);
     out += '<';
@@ -29,7 +30,7 @@ void TLhXMLNode::WriteToStream(std::string& out, bool utf8, std::uint32_t mask)
     for (const auto& item : attributes_) {
         if (item.Flags & mask)
             continue;
-        if (!IsValidXmlName(item.Name))
+        if (!xml_scan::IsName(item.Name))
             throw XLhException(xkBadName, "XML.Bad attribute name:" + item.Name);
         out += ' ';
         out += item.Name;

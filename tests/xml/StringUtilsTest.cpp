@@ -12,6 +12,15 @@ TEST(XmlUpperCase, FoldsAsciiAndTheNinePolishLettersOnly)
     EXPECT_EQ(XmlUpperCase("zażółć gęślą jaźń"), "ZAŻÓŁĆ GĘŚLĄ JAŹŃ");
     EXPECT_EQ(XmlUpperCase("ö é ß ÿ 1_a"), "ö é ß ÿ 1_A");
     EXPECT_EQ(XmlUpperCase("\xC5"), "\xC5");
+    // Every ASCII byte, eight at a time and one by one, and a letter after a run.
+    std::string ascii, upper;
+    for (int c = 0; c < 128; ++c) {
+        ascii += static_cast<char>(c);
+        upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+    EXPECT_EQ(XmlUpperCase(ascii), upper);
+    EXPECT_EQ(XmlUpperCase(ascii.substr(3)), upper.substr(3));
+    EXPECT_EQ(XmlUpperCase("nastawa_ł12345678"), "NASTAWA_Ł12345678");
     EXPECT_TRUE(XmlSameText("Źdźbło", "ŹDŹBŁO"));
     EXPECT_FALSE(XmlSameText("ö", "Ö"));
     EXPECT_FALSE(XmlSameText("ab", "abc"));

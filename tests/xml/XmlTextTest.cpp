@@ -37,10 +37,12 @@ TEST(XmlWriter, EightBitModeDeclaresAndWritesCodePage1250)
 {
     auto node = TLhXMLNode::Create(nullptr, "P");
     node->SetAttribute("v", "Zażółć ö € 'x' 日 1,5");
+    node->SetAttribute("w", "#1 'x'");  // short ASCII: references all the same
     std::string out;
     WriteXmlDocument(*node, out, true, 0, false);
     EXPECT_EQ(out, "<?xml version=\"1.0\" encoding=\"windows-1250\" standalone=\"yes\"?>\r\n"
-                   "<P v=\"Za\xBF\xF3\xB3\xE6 &#xF6; \x80 &#x27;x&#x27; &#x65E5; 1,5\"/>\r\n");
+                   "<P v=\"Za\xBF\xF3\xB3\xE6 &#xF6; \x80 &#x27;x&#x27; &#x65E5; 1,5\" "
+                   "w=\"&#x23;1 &#x27;x&#x27;\"/>\r\n");
 }
 
 TEST(XmlWriter, SkipFlagsMaskNodesAndAttributes)
