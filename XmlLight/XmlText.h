@@ -66,7 +66,7 @@ std::string XmlDecode(std::string_view text, bool utf8 = true);
 // Decodes a value as a file holds it: UTF-8 in UTF-8 mode, code page 1250 in 8-bit mode. A
 // value that is not valid UTF-8 in UTF-8 mode is read as code page 1250, as a whole.
 std::string XmlDecodeValue(std::string_view raw, bool utf8);
-// The same, replacing the text of `out`.
+// The same, replacing the text of `out`, which `raw` must not view.
 void XmlDecodeValueTo(std::string_view raw, bool utf8, std::string& out);
 
 // Reads a Boolean word of nine (false, true) pairs; with `prefix` also the beginnings of the
