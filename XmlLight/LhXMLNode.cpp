@@ -67,50 +67,38 @@ const TAttribItem* TAttribList::Find(std::string_view name) const
     return index < 0 ? nullptr : &items_[static_cast<std::size_t>(index)];
 }
 
-// Builds the item in place, from a name held or viewed.
-template <class Name>
-TAttribItem& TAttribList::AddEmpty(Name&& name)
+TAttribItem& TAttribList::AddEmpty(std::string_view name)
 {
     if (items_.capacity() == 0)
         items_.reserve(kReserved);
     TAttribItem& item = items_.emplace_back();
-    item.Name.append(std::string_view(name));
+    item.Name.append(name);
     nameBits_ |= NameBit(item.Name);
     if (index_.map)
         index_.map->emplace(XmlUpperCase(item.Name), items_.size() - 1);
     return item;
 }
-template TAttribItem& TAttribList::AddEmpty(std::string_view&);
-
-template <class Name>
-void TAttribList::Add(Name&& name, std::string&& value)
-{
-    TAttribItem& item = AddEmpty(std::forward<Name>(name));
-    item.Value = std::move(value);
-    if (item.Name == kName)
-        UpdateName();
-}
 
 void TAttribList::Append(std::string name, std::string value)
 {
-    Add(std::move(name), std::move(value));
+    TAttribItem& item = AddEmpty(name);
+    item.Value = std::move(value);
+    Written(item);
 }
 
 void TAttribList::SetValue(std::size_t index, std::string value)
 {
     TAttribItem& item = items_.at(index);
     item.Value = std::move(value);
-    if (item.Name == kName)
-        UpdateName();
+    Written(item);
 }
 
 void TAttribList::Put(std::string_view name, std::string value)
 {
-    const int index = IndexOf(name);
-    if (index < 0)
-        Add(name, std::move(value));
-    else
-        SetValue(static_cast<std::size_t>(index), std::move(value));
+    bool added = false;
+    TAttribItem& item = Slot(name, added);
+    item.Value = std::move(value);
+    Written(item);
 }
 
 bool TAttribList::Delete(std::string_view name)

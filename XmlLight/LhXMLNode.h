@@ -66,10 +66,7 @@ private:
             UpdateName();
     }
     // Appends an item with that name and an empty value.
-    template <class Name>
-    TAttribItem& AddEmpty(Name&& name);
-    template <class Name>
-    void Add(Name&& name, std::string&& value);
+    TAttribItem& AddEmpty(std::string_view name);
     void UpdateName();
     void DropIndex();
     // One of 64 bits for the name's length and first byte, the same for names that compare

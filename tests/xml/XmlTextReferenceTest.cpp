@@ -51,33 +51,23 @@ TEST(XmlTextReference, ScannerTokensFlagsAndCounters)
 
 TEST(XmlTextReference, DecoderValues)
 {
+    // Entities, CDATA, control characters, valid and invalid UTF-8, long runs.
     std::vector<std::string> pieces = {
         "&", "#", "x", ";", "0", "1", "3", "4", "9", "A", "c", "F", "amp", "lt", "gt", "quot",
-        "apos", "foo", "&#x", "&#", "&amp;", "&lt;", "&#x142;", "&#179;", "&#xB3;", "&#x80;",
-        "&#1114111;", "&#x10FFFF;", "&#xD800;", "&#x110000;", "&#0;", "&#x9;", "<![CDATA[",
-        "<![cdata[", "]]>", "\x01", "\t", "\n", " ", "a", "\xC5\x82", "\xB3", "\xE2\x82\xAC",
-        std::string(60, '0')};
+        "apos", "foo", "&#x", "&#", "&amp;", "&lt;", "&#x22;", "&#x142;", "&#179;", "&#xB3;",
+        "&#x80;", "&#1114111;", "&#x10FFFF;", "&#xD800;", "&#x110000;", "&#0;", "&#x9;",
+        "<![CDATA[", "<![cdata[", "]]>", "\x01", "\t", "\n", " ", "a", "\xC5\x82", "\xB3",
+        "\xE2\x82\xAC", "\xC5", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC0\xAF",
+        std::string(60, '0'), std::string(70, 'b')};
     std::mt19937 random(2);
-    for (int round = 0; round < 40000; ++round) {
+    for (int round = 0; round < 60000; ++round) {
         const std::string text = RandomText(random, pieces, 16);
-        for (const bool utf8 : {true, false})
+        for (const bool utf8 : {true, false}) {
             ASSERT_EQ(XmlDecode(text, utf8), xml_reference::XmlDecode(text, utf8))
                 << text << " utf8=" << utf8;
-    }
-}
-
-TEST(XmlTextReference, DecodedValuesOfBothEncodings)
-{
-    const std::vector<std::string> pieces = {
-        "&", "#", "x", ";", "4", "A", "amp", "lt", "&amp;", "&#x22;", "&#x142;", "&#179;",
-        "&#xB3;", "<![CDATA[", "]]>", "\x01", " ", "a", "\xC5\x82", "\xB3", "\xE2\x82\xAC",
-        "\xC5", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC0\xAF", std::string(70, 'b')};
-    std::mt19937 random(3);
-    for (int round = 0; round < 40000; ++round) {
-        const std::string text = RandomText(random, pieces, 16);
-        for (const bool utf8 : {true, false})
             ASSERT_EQ(XmlDecodeValue(text, utf8), xml_reference::XmlDecodeValue(text, utf8))
                 << text << " utf8=" << utf8;
+        }
     }
 }
 
