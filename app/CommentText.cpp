@@ -21,8 +21,11 @@ std::string ShownLine(const std::string& line)
 std::string CommentMemoText(const std::vector<std::string>& comment)
 {
     std::string text;
-    for (std::size_t i = 0; i < comment.size(); ++i)
-        text += (i ? "\n" : "") + ShownLine(comment[i]);
+    for (std::size_t i = 0; i < comment.size(); ++i) {
+        if (i)
+            text += '\n';
+        text += ShownLine(comment[i]);
+    }
     return text;
 }
 

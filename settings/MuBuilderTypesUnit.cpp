@@ -316,7 +316,7 @@ bool TMubEngine::StdTextToValue(const TMubDescriptor&, const std::string& text,
 {
     int integer = 0;
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        const std::string hex = "$" + text.substr(2);
+        const std::string hex = std::string("$").append(text, 2);
         if (!platform::TryStrToInt(hex, integer)) {
             error = "'" + hex + "' is not a valid integer value";
             return false;
