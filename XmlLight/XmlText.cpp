@@ -27,33 +27,6 @@ namespace {
 
 bool IsValidCodePoint(std::uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
-// The length of the valid UTF-8 sequence at text[i], whose byte is 0x80 or above; 0 for none.
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t i)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
-    const unsigned char lead = p[0];
-    std::size_t length = 0;
-    char32_t c = 0;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2, c = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3, c = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4, c = lead & 0x07;
-    else
-        return 0;
-    if (text.size() - i < length)
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((p[k] & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (p[k] & 0x3F);
-    }
-    if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || !IsValidCodePoint(c))
-        return 0;
-    return length;
-}
-
 constexpr char kHex[] = "0123456789ABCDEF";
 
 void AppendRef(std::string& out, unsigned char byte)
@@ -119,7 +92,7 @@ bool AppendEscapedUtf8(std::string& out, std::string_view text, bool check)
         } else if (c >= 0xC2 && c <= 0xDF && i + 1 < size &&
                    (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
             i += 2;  // the Polish letters, without a call
-        } else if (const std::size_t length = Utf8SequenceAt(text, i); length != 0) {
+        } else if (const std::size_t length = platform::Utf8SequenceLength(text, i); length != 0) {
             i += length;
         } else {
             out.resize(mark);
@@ -171,31 +144,6 @@ std::string XmlEscape(std::string_view text, bool utf8)
 
 namespace {
 
-// The UTF-8 form of a valid code point; returns its length.
-std::size_t EncodeUtf8(char32_t c, char* out)
-{
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
-}
-
 // The value of a digit in base 10 or 16, -1 for none.
 int DigitValue(char c, bool hex)
 {
@@ -235,7 +183,7 @@ bool DecodeEntity(std::string_view ahead, bool utf8, char* produced, std::size_t
             c = platform::Cp1250ToUnicode(static_cast<unsigned char>(value));
         else if (!IsValidCodePoint(value))
             return false;
-        producedSize = EncodeUtf8(c, produced);
+        producedSize = platform::Utf8Encode(c, produced);
         return true;
     }
     // A named entity has 2 to 4 characters.
@@ -294,23 +242,30 @@ bool IsCData(std::string_view text)
            XmlSameText(text.substr(0, kCData.size()), kCData);
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
+
+// Flags, in the high bit of each byte, the bytes of a word that are '&' or, where `highMask`
+// holds their high bit, 0x80 or above. The lowest flag is a true hit: borrows only run towards
+// higher bytes.
+inline std::uint64_t SpecialBytes(std::uint64_t word, std::uint64_t highMask)
+{
+    const std::uint64_t amps = word ^ (kOnes * '&');
+    return (word & highMask) | ((amps - kOnes) & ~amps & kHighs);
+}
+
 // Copies from p to o up to the next '&' or, with `stopAtHigh`, byte 0x80 or above, or to
 // end; moves both past what it copied. The output may take 8 bytes wherever the input has 8
 // left.
 inline void CopyToSpecial(const char*& p, const char* end, char*& o, bool stopAtHigh)
 {
     static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    const std::uint64_t highMask = stopAtHigh ? highs : 0;
+    const std::uint64_t highMask = stopAtHigh ? kHighs : 0;
     while (end - p >= 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, p, 8);
         std::memcpy(o, &word, 8);
-        const std::uint64_t amps = word ^ (ones * '&');
-        const std::uint64_t found = (word & highMask) | ((amps - ones) & ~amps & highs);
-        if (found != 0) {
-            // The lowest flagged byte is a true hit: borrows only run towards higher bytes.
+        if (const std::uint64_t found = SpecialBytes(word, highMask); found != 0) {
             const int skip = std::countr_zero(found) / 8;
             p += skip;
             o += skip;
@@ -350,7 +305,7 @@ bool DecodeForward(std::string_view text, bool utf8, bool checkUtf8, std::string
                 p += 2;
                 continue;
             }
-            const std::size_t length = Utf8SequenceAt(text, static_cast<std::size_t>(p - begin));
+            const std::size_t length = platform::Utf8SequenceLength(text, static_cast<std::size_t>(p - begin));
             if (length == 0)
                 return false;
             std::memcpy(o, p, length);
@@ -364,7 +319,7 @@ bool DecodeForward(std::string_view text, bool utf8, bool checkUtf8, std::string
             const int low = DigitValue(p[4], true);
             if ((high | low) >= 0) {
                 const auto byte = static_cast<unsigned char>(high * 16 + low);
-                o += EncodeUtf8(utf8 ? char32_t{byte} : platform::Cp1250ToUnicode(byte), o);
+                o += platform::Utf8Encode(utf8 ? char32_t{byte} : platform::Cp1250ToUnicode(byte), o);
                 p += 6;
                 continue;
             }
@@ -442,14 +397,11 @@ bool IsPlainValue(std::string_view text)
 {
     if (!text.empty() && text[0] == '<')
         return false;
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + i, 8);
-        const std::uint64_t amps = word ^ (ones * '&');
-        if ((word | ((amps - ones) & ~amps)) & highs)
+        if (SpecialBytes(word, kHighs) != 0)
             return false;
     }
     for (; i < text.size(); ++i)
@@ -464,12 +416,12 @@ bool IsValidUtf8(std::string_view text)
         // Plain ASCII, eight bytes at a time.
         std::uint64_t word = 0;
         if (text.size() - i >= 8 &&
-            (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080u) == 0)) {
+            (std::memcpy(&word, text.data() + i, 8), (word & kHighs) == 0)) {
             i += 8;
         } else if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
         } else {
-            const std::size_t length = Utf8SequenceAt(text, i);
+            const std::size_t length = platform::Utf8SequenceLength(text, i);
             if (length == 0)
                 return false;
             i += length;

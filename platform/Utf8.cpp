@@ -2,16 +2,16 @@
 
 namespace platform {
 
-bool Utf8Next(std::string_view text, std::size_t& pos, char32_t& codePoint)
+namespace {
+
+// The valid character at pos: its length in bytes, 0 for none, and its code point.
+std::size_t DecodeAt(std::string_view text, std::size_t pos, char32_t& codePoint)
 {
-    if (pos >= text.size())
-        return false;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
     if (lead < 0x80) {
         codePoint = lead;
-        ++pos;
-        return true;
+        return 1;
     }
     std::size_t length = 0;
     char32_t cp = 0;
@@ -28,46 +28,72 @@ bool Utf8Next(std::string_view text, std::size_t& pos, char32_t& codePoint)
         length = 4;
         cp = lead & 0x07;
         minimum = 0x10000;
+    } else {
+        return 0;
     }
-    bool ok = length != 0 && pos + length <= text.size();
-    for (std::size_t i = 1; ok && i < length; ++i) {
+    if (text.size() - pos < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
         const unsigned char next = byte(pos + i);
         if ((next & 0xC0) != 0x80)
-            ok = false;
-        else
-            cp = (cp << 6) | (next & 0x3F);
+            return 0;
+        cp = (cp << 6) | (next & 0x3F);
     }
-    if (ok && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-        ok = false;
-    if (!ok) {
-        codePoint = 0xFFFD;
-        ++pos;
-        return true;
-    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
     codePoint = cp;
-    pos += length;
+    return length;
+}
+
+} // namespace
+
+bool Utf8Next(std::string_view text, std::size_t& pos, char32_t& codePoint)
+{
+    if (pos >= text.size())
+        return false;
+    const std::size_t length = DecodeAt(text, pos, codePoint);
+    if (length == 0)
+        codePoint = 0xFFFD;
+    pos += length == 0 ? 1 : length;
     return true;
+}
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos)
+{
+    char32_t codePoint = 0;
+    return pos < text.size() ? DecodeAt(text, pos, codePoint) : 0;
+}
+
+std::size_t Utf8Encode(char32_t cp, char* out)
+{
+    if (cp < 0x80) {
+        out[0] = static_cast<char>(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
 }
 
 void Utf8Append(std::string& out, char32_t cp)
 {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         cp = 0xFFFD;
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    char bytes[4];
+    out.append(bytes, Utf8Encode(cp, bytes));
 }
 
 std::size_t Utf8Length(std::string_view text)

@@ -12,8 +12,16 @@ namespace platform {
 // of the text; an invalid byte gives U+FFFD and advances pos by one.
 bool Utf8Next(std::string_view text, std::size_t& pos, char32_t& codePoint);
 
+// The length in bytes of the valid character at byte offset pos (1 for ASCII); 0 where no
+// valid character starts, or at the end.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
+
 // Appends the UTF-8 form of a code point (an invalid one as U+FFFD).
 void Utf8Append(std::string& out, char32_t codePoint);
+
+// Writes the UTF-8 form of a valid code point to out, which has room for 4 bytes; returns
+// its length.
+std::size_t Utf8Encode(char32_t codePoint, char* out);
 
 // Number of characters.
 std::size_t Utf8Length(std::string_view text);

@@ -50,3 +50,31 @@ TEST(Utf8, DecodesAndEncodesEveryLength)
         EXPECT_FALSE(Utf8Next(text, pos, back));
     }
 }
+
+TEST(Utf8, SequenceLengthsOfValidAndInvalidCharacters)
+{
+    const struct {
+        const char* text;
+        std::size_t length;
+    } cases[] = {
+        {"a", 1},
+        {"\xC5\x82", 2},
+        {"\xE2\x82\xAC", 3},
+        {"\xF0\x9F\x98\x80", 4},
+        {"\xF4\x8F\xBF\xBF", 4},  // U+10FFFF
+        {"", 0},
+        {"\x80", 0},              // continuation byte
+        {"\xC0\xAF", 0},          // overlong
+        {"\xE0\x80\xAF", 0},      // overlong
+        {"\xC5", 0},              // cut short
+        {"\xE2\x82", 0},
+        {"\xC5" "a", 0},
+        {"\xED\xA0\x80", 0},      // surrogate
+        {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+        {"\xFF", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8SequenceLength(c.text, 0), c.length) << c.text;
+    EXPECT_EQ(Utf8SequenceLength("ab\xC5\x82", 2), 2u);
+    EXPECT_EQ(Utf8SequenceLength("ab", 2), 0u);
+}
