@@ -6,16 +6,22 @@
 #include "tests/sim/SimFaultRules.h"
 #include "tests/sim/SimPty.h"
 
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -23,10 +29,14 @@ namespace {
 void Usage(std::FILE* out)
 {
     std::fprintf(out,
-                 "usage: kvo-sim [-a ADDRESS] [-f FUNCTION,REGISTER,KIND[,COUNT]]...\n"
+                 "usage: kvo-sim [-a ADDRESS] [-l PATH] [-f FUNCTION,REGISTER,KIND[,COUNT]]...\n"
                  "The KVO controller on a pseudo-terminal: prints the terminal's path, then one\n"
                  "line per request, until interrupted.\n"
                  "  -a ADDRESS   the slave address, 1 to 247 (default 1)\n"
+                 "  -l, --link PATH\n"
+                 "               a symbolic link PATH to the terminal, so its name stays the same\n"
+                 "               from run to run; removed at the end. An existing link there is\n"
+                 "               replaced, anything else is left alone and kvo-sim stops\n"
                  "  -f RULE      requests of FUNCTION (3 read, 6 write) from REGISTER go wrong,\n"
                  "               COUNT times (default: every time); KIND is one of\n"
                  "%s"
@@ -48,28 +58,100 @@ void SeedEvents(KvoSimulator& simulator)
         simulator.SetBlock(static_cast<std::uint16_t>(1321 + 17 * i), records[i]);
 }
 
-// Sets registers from the lines "REGISTER VALUE" of standard input, until it ends or Stop.
+void ReportBadLine()
+{
+    std::printf("kvo-sim: expected \"REGISTER VALUE\" with a register of the controller\n");
+    std::fflush(stdout);
+}
+
+// Applies one line "REGISTER VALUE" of standard input.
+void ApplyRegisterLine(KvoSimulator& simulator, const std::string& line)
+{
+    unsigned reg = 0;
+    int value = 0;
+    if (std::sscanf(line.c_str(), "%u %i", &reg, &value) != 2 || reg > 0xFFFF ||
+        !KvoSimulator::InBank(static_cast<std::uint16_t>(reg)) || value < 0 || value > 0xFFFF) {
+        ReportBadLine();
+        return;
+    }
+    simulator.Set(static_cast<std::uint16_t>(reg), static_cast<std::uint16_t>(value));
+    std::printf("%u := %d\n", reg, value);
+    std::fflush(stdout);
+}
+
+// Sets registers from the lines of standard input as each line is complete, until the input
+// ends or Stop. A last line without its newline applies at the end of the input.
 void ReadRegisterLines(std::stop_token stop, KvoSimulator& simulator)
 {
-    char line[128];
+    constexpr std::size_t MaxLine = 256;
+    std::string pending;
+    bool overlong = false; // dropping the rest of a line too long to be one
+    auto finish = [&](const std::string& line) {
+        if (overlong)
+            overlong = false;
+        else
+            ApplyRegisterLine(simulator, line);
+    };
     pollfd input{STDIN_FILENO, POLLIN, 0};
     while (!stop.stop_requested()) {
         if (::poll(&input, 1, 200) <= 0)
             continue;
-        if (!std::fgets(line, sizeof line, stdin))
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0) {
+            if (!pending.empty())
+                finish(pending);
             return;
-        unsigned reg = 0;
-        int value = 0;
-        if (std::sscanf(line, "%u %i", &reg, &value) == 2 && reg <= 0xFFFF &&
-            KvoSimulator::InBank(static_cast<std::uint16_t>(reg)) && value >= 0 && value <= 0xFFFF) {
-            simulator.Set(static_cast<std::uint16_t>(reg), static_cast<std::uint16_t>(value));
-            std::printf("%u := %d\n", reg, value);
-        } else {
-            std::printf("kvo-sim: expected \"REGISTER VALUE\" with a register of the controller\n");
         }
-        std::fflush(stdout);
+        pending.append(buffer, std::size_t(n));
+        std::size_t begin = 0;
+        for (std::size_t end; (end = pending.find('\n', begin)) != std::string::npos; begin = end + 1)
+            finish(pending.substr(begin, end - begin));
+        pending.erase(0, begin);
+        if (pending.size() > MaxLine) {
+            if (!overlong)
+                ReportBadLine();
+            overlong = true;
+            pending.clear();
+        }
     }
 }
+
+// A symbolic link to the terminal, removed on destruction if it still points there.
+class TerminalLink {
+public:
+    // Throws std::runtime_error when `link` is something other than a symbolic link, or
+    // cannot be made.
+    TerminalLink(std::string link, std::string target)
+        : link_(std::move(link)), target_(std::move(target))
+    {
+        for (int attempt = 0; ::symlink(target_.c_str(), link_.c_str()) != 0; ++attempt) {
+            struct stat st {};
+            if (errno != EEXIST || attempt == 3)
+                throw std::runtime_error(link_ + ": " + std::strerror(errno));
+            if (::lstat(link_.c_str(), &st) == 0 && !S_ISLNK(st.st_mode))
+                throw std::runtime_error(link_ + " exists and is not a symbolic link; " +
+                                         "it is left as it is");
+            if (::unlink(link_.c_str()) != 0 && errno != ENOENT) // a link left by an earlier run
+                throw std::runtime_error(link_ + ": " + std::strerror(errno));
+        }
+    }
+    ~TerminalLink()
+    {
+        char points[PATH_MAX];
+        const ssize_t n = ::readlink(link_.c_str(), points, sizeof points);
+        if (n >= 0 && std::string(points, std::size_t(n)) == target_)
+            ::unlink(link_.c_str());
+    }
+    TerminalLink(const TerminalLink&) = delete;
+    TerminalLink& operator=(const TerminalLink&) = delete;
+
+private:
+    std::string link_;
+    std::string target_;
+};
 
 } // namespace
 
@@ -77,13 +159,17 @@ int main(int argc, char** argv)
 {
     unsigned slave = 1;
     std::vector<SimFaultRule> rules;
+    std::optional<std::string> link;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
             Usage(stdout);
             return 0;
         }
-        if (std::strcmp(arg, "-a") == 0 && i + 1 < argc) {
+        if ((std::strcmp(arg, "-l") == 0 || std::strcmp(arg, "--link") == 0) && i + 1 < argc &&
+            argv[i + 1][0] != '\0') {
+            link = argv[++i];
+        } else if (std::strcmp(arg, "-a") == 0 && i + 1 < argc) {
             const char* text = argv[++i];
             const auto [end, ec] = std::from_chars(text, text + std::strlen(text), slave);
             if (ec != std::errc() || *end != '\0' || slave < 1 || slave > 247) {
@@ -108,6 +194,7 @@ int main(int argc, char** argv)
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     try {
@@ -120,6 +207,8 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         });
         SimPty pty(simulator);
+        const std::optional<TerminalLink> named =
+            link ? std::optional<TerminalLink>(std::in_place, *link, pty.Path()) : std::nullopt;
         std::printf("%s\n", pty.Path().c_str());
         std::fflush(stdout);
         const std::jthread registers(ReadRegisterLines, std::ref(simulator));
