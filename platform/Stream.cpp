@@ -19,6 +19,16 @@ std::string ErrnoText(const std::string& path, const char* what, int error)
     return path + ": " + what + ": " + std::generic_category().message(error);
 }
 
+std::string NotRegularText(const std::string& path)
+{
+    return path + ": cannot read: not a regular file";
+}
+
+std::string TooLargeText(std::uint64_t limit)
+{
+    return "cannot read: larger than " + std::to_string(limit) + " bytes";
+}
+
 void SetError(std::string* error, std::string text)
 {
     if (error != nullptr)
@@ -127,6 +137,41 @@ std::string ReadToEnd(Stream& stream)
     return out;
 }
 
+bool ReadToEnd(Stream& stream, std::string& out, std::string* error, std::uint64_t limit)
+{
+    const std::string name = stream.Name();
+    const auto fail = [&](const std::string& reason) {
+        SetError(error, name.empty() ? reason : name + ": " + reason);
+        return false;
+    };
+    const auto tooLarge = [&] { return fail(TooLargeText(limit)); };
+    const std::int64_t size = stream.Size();
+    const std::int64_t position = stream.Position();
+    std::string data;
+    if (size >= 0 && position >= 0 && size > position) {
+        if (static_cast<std::uint64_t>(size - position) > limit)
+            return tooLarge();
+        data.reserve(static_cast<std::size_t>(size - position));
+    }
+    char buffer[65536];
+    for (;;) {
+        const std::size_t n = stream.Read(buffer, sizeof buffer);
+        if (n == 0) {
+            if (const std::string reason = stream.ReadError(); !reason.empty()) {
+                SetError(error, reason);
+                return false;
+            }
+            break;
+        }
+        // The stream may grow while it is read.
+        if (data.size() + n > limit)
+            return tooLarge();
+        data.append(buffer, n);
+    }
+    out = std::move(data);
+    return true;
+}
+
 // --- MemoryStream -----------------------------------------------------------------------------
 
 std::int64_t MemoryStream::Seek(std::int64_t offset, SeekOrigin origin)
@@ -195,7 +240,8 @@ FileStream::~FileStream()
 }
 
 FileStream::FileStream(FileStream&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), lastError_(std::move(other.lastError_))
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)),
+      lastError_(std::move(other.lastError_)), readError_(std::move(other.readError_))
 {
 }
 
@@ -207,6 +253,7 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
         lastError_ = std::move(other.lastError_);
+        readError_ = std::move(other.readError_);
     }
     return *this;
 }
@@ -221,10 +268,12 @@ bool FileStream::Open(const std::string& path, FileMode mode, std::string* error
     Close();
     path_ = path;
     lastError_.clear();
+    readError_.clear();
     int flags = O_CLOEXEC;
     switch (mode) {
     case FileMode::Read:
-        flags |= O_RDONLY;
+        // Non-blocking, so that opening a FIFO does not wait for a writer.
+        flags |= O_RDONLY | O_NONBLOCK | O_NOCTTY;
         break;
     case FileMode::Create:
         flags |= O_RDWR | O_CREAT | O_TRUNC;
@@ -251,12 +300,23 @@ bool FileStream::Open(const std::string& path, FileMode mode, std::string* error
         SetError(error, lastError_);
         return false;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    const auto refuse = [&](std::string text) {
         ::close(fd);
-        lastError_ = ErrnoText(path_, "cannot open", EISDIR);
+        lastError_ = std::move(text);
         SetError(error, lastError_);
         return false;
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return refuse(ErrnoText(path_, "cannot open", errno));
+    if (mode == FileMode::Read) {
+        if (!S_ISREG(info.st_mode))
+            return refuse(NotRegularText(path_));
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+            return refuse(ErrnoText(path_, "cannot open", errno));
+    } else if (S_ISDIR(info.st_mode)) {
+        return refuse(ErrnoText(path_, "cannot open", EISDIR));
     }
     fd_ = fd;
     return true;
@@ -318,8 +378,13 @@ std::int64_t FileStream::Seek(std::int64_t offset, SeekOrigin origin)
 
 std::size_t FileStream::Read(void* buffer, std::size_t count)
 {
-    if (fd_ < 0)
+    readError_.clear();
+    if (fd_ < 0) {
+        errno = EBADF;
+        Fail("cannot read");
+        readError_ = lastError_;
         return 0;
+    }
     auto* out = static_cast<char*>(buffer);
     std::size_t total = 0;
     while (total < count) {
@@ -328,6 +393,7 @@ std::size_t FileStream::Read(void* buffer, std::size_t count)
             if (errno == EINTR)
                 continue;
             Fail("cannot read");
+            readError_ = lastError_;
             break;
         }
         if (n == 0)
@@ -379,11 +445,11 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        SetError(error, path + ": cannot read: not a regular file");
+        SetError(error, NotRegularText(path));
         return false;
     }
     const auto tooLarge = [&] {
-        SetError(error, path + ": cannot read: larger than " + std::to_string(limit) + " bytes");
+        SetError(error, path + ": " + TooLargeText(limit));
         return false;
     };
     if (static_cast<std::uint64_t>(info.st_size) > limit)

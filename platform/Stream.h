@@ -27,12 +27,25 @@ public:
     virtual bool Write(const void* buffer, std::size_t count) = 0;
     // Cuts the stream at the position.
     virtual bool Truncate() = 0;
+    // What error texts call the stream: a file's path, empty for memory.
+    virtual std::string Name() const { return {}; }
+    // Why the last Read stopped before the end, empty when it did not fail.
+    virtual std::string ReadError() const { return {}; }
 
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
 };
 
-// Reads from the position to the end.
+// Reads from the position to the end, however much there is.
 std::string ReadToEnd(Stream& stream);
+
+// The program's own files are a few kB; anything near this size is not one of them.
+inline constexpr std::uint64_t DefaultReadLimit = 64u << 20;
+
+// Reads from the position to the end into `out`. Fails when more than `limit` bytes follow
+// the position (checked before anything is allocated where the size is known) or when a read
+// fails; then `out` is unchanged and `error` gets the reason, naming the file of a FileStream.
+bool ReadToEnd(Stream& stream, std::string& out, std::string* error = nullptr,
+               std::uint64_t limit = DefaultReadLimit);
 
 class MemoryStream final : public Stream {
 public:
@@ -58,7 +71,9 @@ private:
 };
 
 enum class FileMode {
-    Read,       // existing file, read only
+    // An existing regular file, read only; anything else (a FIFO, a device, a folder) is
+    // refused without waiting on it.
+    Read,
     Create,     // create or empty, read and write
     ReadWrite,  // existing file, read and write
     // A new file, read and write: what stands at the path (a file or a link, which is not
@@ -93,6 +108,8 @@ public:
     bool Write(const void* buffer, std::size_t count) override;
     bool Truncate() override;
     using Stream::Write;
+    std::string Name() const override { return path_; }
+    std::string ReadError() const override { return readError_; }
 
 private:
     void Fail(const char* what);
@@ -100,10 +117,8 @@ private:
     int fd_ = -1;
     std::string path_;
     mutable std::string lastError_;
+    std::string readError_;
 };
-
-// The program's own files are a few kB; anything near this size is not one of them.
-inline constexpr std::uint64_t DefaultReadLimit = 64u << 20;
 
 // The whole file into `out`. Only a regular file of at most `limit` bytes is read (a FIFO or a
 // device is refused without waiting on it); otherwise false, `out` unchanged and `error` gets

@@ -43,9 +43,11 @@ std::string FindIgnoringCase(const std::string& path)
     const std::string name = path.substr(folder.empty() ? 0 : folder.size() + 1);
     std::vector<std::string> found;
     ListFiles(folder.empty() ? "." : folder, "*", found);
-    for (const std::string& candidate : found)
-        if (platform::SameText(candidate, name))
-            return folder.empty() ? candidate : folder + "/" + candidate;
+    for (const std::string& candidate : found) {
+        const std::string full = folder.empty() ? candidate : folder + "/" + candidate;
+        if (platform::SameText(candidate, name) && FileExists(full))
+            return full;
+    }
     return {};
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,6 +175,105 @@ TEST_F(StreamTest, ReadWholeFileTakesOnlyRegularFilesWithinTheLimit)
             EXPECT_EQ(error, c.path + ": cannot read: " + c.reason);
         }
     }
+}
+
+// A stream of unknown size that never ends.
+class EndlessStream final : public Stream {
+public:
+    std::int64_t Size() const override { return -1; }
+    std::int64_t Position() const override { return position_; }
+    std::int64_t Seek(std::int64_t, SeekOrigin) override { return -1; }
+    std::size_t Read(void* buffer, std::size_t count) override
+    {
+        std::memset(buffer, 'z', count);
+        position_ += static_cast<std::int64_t>(count);
+        return count;
+    }
+    bool Write(const void*, std::size_t) override { return false; }
+    bool Truncate() override { return false; }
+
+private:
+    std::int64_t position_ = 0;
+};
+
+// A file opened for reading is a regular file: a FIFO, a device or a folder is refused at once,
+// naming the file, and so is a link to one.
+TEST_F(StreamTest, FileStreamReadsOnlyRegularFiles)
+{
+    const std::string fifo = dir_ + "/rec.cfg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = dir_ + "/rec.hdr";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::string file = dir_ + "/rec.dat";
+    ASSERT_TRUE(WriteFileAtomic(file, "1234"));
+    const std::string link = dir_ + "/rec.inf";
+    std::filesystem::create_symlink("rec.dat", link);
+
+    const struct {
+        std::string path;
+        bool opens;
+    } cases[] = {{fifo, false}, {zero, false}, {dir_, false}, {file, true}, {link, true}};
+    for (const auto& c : cases) {
+        FileStream s;
+        std::string error;
+        EXPECT_EQ(s.Open(c.path, FileMode::Read, &error), c.opens) << c.path;
+        EXPECT_EQ(s.IsOpen(), c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(error, c.path + ": cannot read: not a regular file");
+            EXPECT_EQ(s.LastError(), error);
+            continue;
+        }
+        // The descriptor blocks again: a read gets the whole file.
+        std::string text;
+        ASSERT_TRUE(ReadToEnd(s, text, &error)) << error;
+        EXPECT_EQ(text, "1234");
+    }
+}
+
+// The checked read stops at the limit (before allocating when the size is known) and reports
+// a failed read instead of returning what it got so far.
+TEST_F(StreamTest, ReadToEndKeepsToTheLimit)
+{
+    const std::string path = dir_ + "/data.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, "0123456789"));
+    FileStream file;
+    ASSERT_TRUE(file.Open(path, FileMode::Read));
+    MemoryStream memory("0123456789");
+    EndlessStream endless;
+
+    const struct {
+        Stream* stream;
+        std::int64_t from;
+        std::uint64_t limit;
+        const char* text;  // what is read, or the error
+        bool read;
+    } cases[] = {
+        {&file, 0, 10, "0123456789", true},
+        {&file, 4, 6, "456789", true},
+        {&file, 0, 9, "larger than 9 bytes", false},
+        {&memory, 2, 8, "23456789", true},
+        {&memory, 0, 0, "larger than 0 bytes", false},
+        {&endless, 0, 100000, "larger than 100000 bytes", false},
+    };
+    for (const auto& c : cases) {
+        c.stream->Seek(c.from, SeekOrigin::Begin);
+        std::string out = "unchanged", error;
+        EXPECT_EQ(ReadToEnd(*c.stream, out, &error, c.limit), c.read) << c.text;
+        if (c.read) {
+            EXPECT_EQ(out, c.text);
+            continue;
+        }
+        EXPECT_EQ(out, "unchanged");
+        const std::string name = c.stream == &file ? path + ": " : "";
+        EXPECT_EQ(error, name + "cannot read: " + c.text);
+    }
+
+    // A read that fails is an error naming the file, not a short file.
+    ASSERT_TRUE(file.Seek(0, SeekOrigin::Begin) == 0 && file.Close());
+    std::string out = "unchanged", error;
+    EXPECT_FALSE(ReadToEnd(file, out, &error));
+    EXPECT_EQ(out, "unchanged");
+    EXPECT_EQ(error, path + ": cannot read: Bad file descriptor");
 }
 
 TEST_F(StreamTest, AtomicReplaceRefusesAReadOnlyTarget)

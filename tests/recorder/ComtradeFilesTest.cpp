@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -369,6 +371,12 @@ TEST(ComtradeInterface, FileSetOnDiskAndCanRead)
     comtrade.GetFileSet(base, names, false);
     EXPECT_EQ(names, (TStringArray{(dir / "a1.CFG").string(), (dir / "a1.DAT").string(),
                                    (dir / "a1.HDR").string(), (dir / "a1.INF").string()}));
+
+    // Only regular files are found: a FIFO or a link to a device under another case is not.
+    ASSERT_EQ(mkfifo((dir / "A1.HDR").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "a1.Inf");
+    comtrade.GetFileSet(base, names, true);
+    EXPECT_EQ(names, (TStringArray{base, (dir / "A1.DAT").string(), (dir / "DEFAULT.INF").string()}));
 
     platform::MemoryStream good(Cfg("ASCII")), bad("not,a\r\ncfg");
     Warnings warnings;
