@@ -15,12 +15,12 @@
 
 #include <filesystem>
 
-#include "app/ControlNames.h"
-#include "app/KvoLink.h"
-#include "app/KvoRoutines.h"
+#include "model/ControlNames.h"
+#include "model/KvoLink.h"
+#include "model/KvoRoutines.h"
 #include "app/QtText.h"
 #include "app/StatusLamp.h"
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 #include "controls/ExtMemo.h"
 #include "controls/StateColors.h"
 #include "controls/ToolsHB.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DialogService.h"
-#include "app/KvoView.h"
+#include "model/DialogService.h"
+#include "model/KvoView.h"
 #include "app/TestModeState.h"
 #include "controls/Colors.h"
 #include "platform/IniFile.h"

@@ -9,12 +9,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/ControlNames.h"
+#include "model/ControlNames.h"
 #include "app/Form1.h"
 #include "app/Form1LayoutTools.h"
 #include "app/QtText.h"
 #include "app/frmSelectFileU.h"
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 #include "controls/ToolsHB.h"
 
 void TForm1::SetForms(TfrmDiff* diff, TfrmSelectFile* selectFile, TfrmRepeat* repeat)

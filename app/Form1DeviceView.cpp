@@ -1,9 +1,9 @@
 // The tabs, menus and controls that the device version of the loaded settings file shows.
 #include <QTabWidget>
 
-#include "app/ControlNames.h"
+#include "model/ControlNames.h"
 #include "app/Form1.h"
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 
 void TForm1::UpdateViewForDeviceType()
 {

@@ -17,12 +17,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/ControlNames.h"
+#include "model/ControlNames.h"
 #include "app/Form1.h"
 #include "app/Form1LayoutTools.h"
-#include "app/EventReport.h"
+#include "model/EventReport.h"
 #include "app/QtText.h"
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 
 QWidget* TForm1::BuildZdarzeniaTab()
 {

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/CommentText.h"
-#include "app/ControlNames.h"
+#include "model/CommentText.h"
+#include "model/ControlNames.h"
 #include "app/Form1.h"
-#include "app/KvoRoutines.h"
+#include "model/KvoRoutines.h"
 #include "app/Printouts.h"
 #include "app/QtText.h"
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 #include "platform/SysUtils.h"
 
 namespace {

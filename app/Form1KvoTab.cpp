@@ -8,13 +8,13 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/CommentText.h"
-#include "app/ControlNames.h"
+#include "model/CommentText.h"
+#include "model/ControlNames.h"
 #include "app/Form1.h"
 #include "app/Form1LayoutTools.h"
 #include "app/JpegPicture.h"
 #include "app/QtText.h"
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 
 QWidget* TForm1::BuildKvoTab()
 {

@@ -7,7 +7,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
-#include "app/ControlNames.h"
+#include "model/ControlNames.h"
 #include "app/Form1.h"
 #include "app/StatusLamp.h"
 

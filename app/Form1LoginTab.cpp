@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/ControlNames.h"
+#include "model/ControlNames.h"
 #include "app/Form1.h"
 #include "app/Form1LayoutTools.h"
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 #include "controls/HBCheckBox.h"
 #include "controls/HBEdit.h"
 

@@ -10,12 +10,12 @@
 
 #include <array>
 
-#include "app/ControlNames.h"
+#include "model/ControlNames.h"
 #include "app/QtText.h"
 #include "app/Form1.h"
 #include "app/Form1LayoutTools.h"
-#include "app/KvoRoutines.h"
-#include "app/nastawy.h"
+#include "model/KvoRoutines.h"
+#include "model/nastawy.h"
 #include "platform/DateTime.h"
 
 QWidget* TForm1::BuildMonitorTab()

@@ -15,9 +15,9 @@
 
 #include <algorithm>
 
-#include "app/ControlNames.h"
+#include "model/ControlNames.h"
 #include "app/Form1.h"
-#include "app/KvoNameTables.h"
+#include "model/KvoNameTables.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 
 #include <fmt/printf.h>
 
-#include "app/ControlNames.h"
+#include "model/ControlNames.h"
 #include "app/Form1.h"
-#include "app/KvoCommands.h"
+#include "model/KvoCommands.h"
 #include "app/QtText.h"
 #include "app/frmRepeatU.h"
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 #include "controls/HBCheckBox.h"
 #include "controls/RadioGroup.h"
 

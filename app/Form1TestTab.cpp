@@ -6,9 +6,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ControlNames.h"
+#include "model/ControlNames.h"
 #include "app/Form1.h"
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 #include "controls/UxLED.h"
 
 QWidget* TForm1::BuildTestTab()

@@ -16,7 +16,7 @@
 
 #include "app/Form1.h"
 #include "app/QtText.h"
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 #include "controls/ExtMemo.h"
 #include "controls/HBEdit.h"
 #include "controls/UxXPCheckCtrls.h"

@@ -2,10 +2,10 @@
 // "Zapisz parametry portu do KVO" (connected with the tab "Porty KVO") and the list of changes.
 #include <QAction>
 
-#include "app/ControlNames.h"
+#include "model/ControlNames.h"
 #include "app/Form1.h"
 #include "app/FrmDiffU.h"
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 
 void TForm1::ConnectWriteMenu()
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/KvoView.h"
+#include "model/KvoView.h"
 
 class QPushButton;
 class QTreeWidget;

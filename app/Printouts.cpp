@@ -8,11 +8,11 @@
 #include <exception>
 #include <memory>
 
-#include "app/ControlNames.h"
-#include "app/KvoRoutines.h"
-#include "app/KvoView.h"
+#include "model/ControlNames.h"
+#include "model/KvoRoutines.h"
+#include "model/KvoView.h"
 #include "app/QtText.h"
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 #include "platform/Utf8.h"
 
 using platform::PadLeft;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogService.h"
+#include "model/DialogService.h"
 
 #include <QString>
 

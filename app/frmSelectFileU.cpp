@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/DialogService.h"
+#include "model/DialogService.h"
 #include "platform/SysUtils.h"
 
 TfrmSelectFile::TfrmSelectFile(IDialogService& dialogs, QWidget* parent)

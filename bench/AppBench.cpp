@@ -21,7 +21,7 @@
 
 #include "app/Form1.h"
 #include "app/KvoApplication.h"
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 #include "device/MdbComp.h"
 #include "platform/SerialPort.h"
 #include "startup/StartUp.h"

@@ -1,6 +1,6 @@
 #include "startup/StartUp.h"
 
-#include "app/nastawy.h"
+#include "model/nastawy.h"
 #include "controls/ExtMemoTexts.h"
 #include "startup/CoreStartUp.h"
 

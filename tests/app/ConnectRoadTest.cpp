@@ -3,7 +3,7 @@
 
 #include "app/frmSelectFileU.h"
 #include "tests/app/RoadFixture.h"
-#include "tests/app/SettingsFixtures.h"
+#include "tests/model/SettingsFixtures.h"
 
 #include <QTreeWidget>
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "tests/app/RoadFixture.h"
-#include "tests/app/SettingsFixtures.h"
+#include "tests/model/SettingsFixtures.h"
 
 namespace {
 

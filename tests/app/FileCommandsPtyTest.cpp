@@ -6,7 +6,7 @@
 #include "platform/Cp1250.h"
 #include "platform/Stream.h"
 #include "tests/app/RoadFixture.h"
-#include "tests/app/SettingsFixtures.h"
+#include "tests/model/SettingsFixtures.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/frmSelectFileU.h"
 #include "platform/Stream.h"
 #include "tests/app/RoadFixture.h"
-#include "tests/app/SettingsFixtures.h"
+#include "tests/model/SettingsFixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -233,7 +233,7 @@ TEST_F(FileRoad, PostingACommentSavesItAndAFailedSaveKeepsTheEdit)
 
 TEST(SelectFileDialog, PreselectsTheFirstRowAndChoosesByOkOrDoubleClick)
 {
-    ScriptedDialogs dialogs;
+    ScriptedWindowDialogs dialogs;
     TfrmSelectFile form(dialogs);
     auto* ok = form.findChild<QAction*>("acOk");
     auto* cancel = form.findChild<QAction*>("acCancel");
@@ -280,7 +280,7 @@ TEST(SelectFileDialog, PreselectsTheFirstRowAndChoosesByOkOrDoubleClick)
 
 TEST(SelectFileDialog, SelectsTheExactNameBeforeOneThatDiffersInCase)
 {
-    ScriptedDialogs dialogs;
+    ScriptedWindowDialogs dialogs;
     TfrmSelectFile form(dialogs);
     for (const char* name : {"KVO012.txt", "kvo012.txt", "Kvo013.TXT"})
         form.AddFile(name);

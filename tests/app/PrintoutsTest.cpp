@@ -3,11 +3,11 @@
 #include <QListWidget>
 #include <QTextEdit>
 
-#include "app/ControlNames.h"
+#include "model/ControlNames.h"
 #include "app/Printouts.h"
-#include "tests/app/ModelFixture.h"
+#include "tests/model/ModelFixture.h"
 #include "tests/app/RoadFixture.h"
-#include "tests/app/SettingsFixtures.h"
+#include "tests/model/SettingsFixtures.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ TEST_F(PrintRoad, EventListPrintsTheReportOfTheEventFile)
 {
     TForm1& form = Make();
     form.Drukuj1Click();  // no event register: nothing is asked
-    const auto data = std::filesystem::path(__FILE__).parent_path() / "data" / "KVO012.dat";
+    const auto data = std::filesystem::path(KVO_MODEL_TEST_DATA) / "KVO012.dat";
     dialogs.ExpectOpen(data.string());
     static_cast<QAction*>(form.Control("miOpenRzFile"))->trigger();
     ASSERT_TRUE(Kvo().HasEvents());

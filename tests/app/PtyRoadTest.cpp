@@ -2,7 +2,7 @@
 #include <QTabWidget>
 
 #include "tests/app/RoadFixture.h"
-#include "tests/app/SettingsFixtures.h"
+#include "tests/model/SettingsFixtures.h"
 
 TEST_F(PtyRoad, ConnectsAndReadsTheSettings)
 {

@@ -13,13 +13,13 @@
 
 #include "app/Form1.h"
 #include "app/KvoApplication.h"
-#include "app/KvoNameTables.h"
-#include "app/nastawy.h"
+#include "model/KvoNameTables.h"
+#include "model/nastawy.h"
 #include "controls/ExtMemo.h"
 #include "platform/Cp1250.h"
 #include "platform/Sleeper.h"
-#include "tests/app/ScriptedDialogs.h"
-#include "tests/app/SimLink.h"
+#include "tests/app/ScriptedWindowDialogs.h"
+#include "tests/model/SimLink.h"
 #include "tests/sim/SimPty.h"
 #include "tests/sim/SimSerialPort.h"
 #include "tests/support/FakeSleeper.h"
@@ -142,7 +142,7 @@ protected:
     FakeSleeper sleeper;
     int opens = 0;
     std::string refused = "/dev/refused";
-    ScriptedDialogs dialogs;
+    ScriptedWindowDialogs dialogs;
     std::unique_ptr<TKvoApplication> app;
     bool realPort = false;  // the termios port and real time instead of the in-process port
 };

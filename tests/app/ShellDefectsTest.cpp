@@ -19,7 +19,7 @@
 #include "controls/ExtMemo.h"
 #include "platform/IniFile.h"
 #include "tests/app/RoadFixture.h"
-#include "tests/app/SettingsFixtures.h"
+#include "tests/model/SettingsFixtures.h"
 #include "tests/support/FileBytes.h"
 
 TEST_F(Road, MessageWindowStartsLimeOnWhiteAndTwoHundredHigh)

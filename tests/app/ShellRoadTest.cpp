@@ -2,8 +2,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "app/ControlNames.h"
-#include "app/KvoRoutines.h"
+#include "model/ControlNames.h"
+#include "model/KvoRoutines.h"
 #include "platform/IniFile.h"
 #include "tests/app/RoadFixture.h"
 

@@ -3,9 +3,9 @@
 
 #include <functional>
 
-#include "app/ControlNames.h"
+#include "model/ControlNames.h"
 #include "tests/app/RoadFixture.h"
-#include "tests/app/SettingsFixtures.h"
+#include "tests/model/SettingsFixtures.h"
 
 namespace {
 

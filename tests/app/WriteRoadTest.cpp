@@ -6,7 +6,7 @@
 
 #include "app/FrmDiffU.h"
 #include "tests/app/RoadFixture.h"
-#include "tests/app/SettingsFixtures.h"
+#include "tests/model/SettingsFixtures.h"
 
 namespace {
 

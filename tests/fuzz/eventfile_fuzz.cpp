@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/KvoNameTables.h"
-#include "app/nastawy.h"
+#include "model/KvoNameTables.h"
+#include "model/nastawy.h"
 #include "device/MdbComp.h"
 #include "platform/Stream.h"
 #include "startup/StartUp.h"
-#include "tests/support/HeadlessKvoView.h"
+#include "tests/model/HeadlessKvoView.h"
 #include "tests/support/SilentDialogs.h"
 #include "tests/support/TempDir.h"
 

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/CommentText.h"
-#include "app/KvoNameTables.h"
-#include "app/nastawy.h"
+#include "model/CommentText.h"
+#include "model/KvoNameTables.h"
+#include "model/nastawy.h"
 #include "device/MdbComp.h"
 #include "platform/Stream.h"
 #include "startup/StartUp.h"
-#include "tests/support/HeadlessKvoView.h"
+#include "tests/model/HeadlessKvoView.h"
 #include "tests/support/SilentDialogs.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/FileBytes.h"

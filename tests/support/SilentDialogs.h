@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/DialogService.h"
+#include "model/DialogService.h"
 
 class SilentDialogs : public IDialogService {
 public:

@@ -1,0 +1,405 @@
+// The settings text file reader of TKvo.
+#include "model/ControlNames.h"
+#include "model/DialogService.h"
+#include "model/KvoNameTables.h"
+#include "model/KvoRoutines.h"
+#include "model/KvoView.h"
+#include "model/SettingsFileLines.h"
+#include "model/nastawy.h"
+#include "platform/SysUtils.h"
+
+using platform::Trim;
+
+namespace {
+
+constexpr const char* kRule = "-------";
+
+bool Contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string RemoveSpaces(std::string text)
+{
+    std::erase(text, ' ');
+    return text;
+}
+
+void ReplaceFirst(std::string& text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+void ParseFlagLine(const std::string& line, bool& checked, std::string& caption, bool& hasCaption)
+{
+    std::vector<std::string> fields;
+    SplitColumnsMinGap(line, fields);
+    checked = false;
+    caption.clear();
+    hasCaption = false;
+    if (fields.size() == 2) {
+        caption = Trim(fields[0]);
+        hasCaption = !caption.empty();
+        checked = hasCaption && Trim(fields[1]) == "1";
+    } else if (fields.size() == 1 && (fields[0] == "1" || fields[0] == "0")) {
+        checked = fields[0] == "1";
+    } else if (fields.size() == 1) {
+        caption = fields[0];
+        hasCaption = true;
+    }
+}
+
+bool ApplyFlagLine(IKvoView& view, const std::string& checkBox, const std::string& line)
+{
+    std::vector<std::string> fields;
+    SplitColumnsMinGap(line, fields);
+    if (fields.empty() || fields.size() > 2)
+        return true;
+    bool checked = false;
+    std::string caption;
+    bool hasCaption = false;
+    ParseFlagLine(line, checked, caption, hasCaption);
+    view.SetControlText(checkBox, caption);
+    view.SetControlVisible(checkBox, hasCaption);
+    const bool keepChecked = fields.size() == 1 && hasCaption;
+    if (!keepChecked)
+        view.SetControlChecked(checkBox, checked);
+    return true;
+}
+
+bool SetCaptionShown(IKvoView& view, const std::string& control, const std::string& text)
+{
+    const std::string caption = TrimTo20(text);
+    view.SetControlText(control, caption);
+    view.SetControlVisible(control, !caption.empty());
+    return true;
+}
+
+bool SetShownIfText(IKvoView& view, const std::string& control, const std::string& text)
+{
+    view.SetControlVisible(control, !TrimTo20(text).empty());
+    return true;
+}
+
+std::string NormalizeControlKind(std::string label)
+{
+    ReplaceFirst(label, "PPZw", "PPZ");
+    ReplaceFirst(label, "PPZsb", "PPZ");
+    ReplaceFirst(label, "SPPw", "SPP");
+    return label;
+}
+
+std::string AppendControlLabel(const std::string& caption, const std::string& label)
+{
+    const std::string normalized = NormalizeControlKind(label);
+    // A state without a name adds no empty item to the button's caption.
+    if (normalized.empty() || RemoveSpaces(normalized) == RemoveSpaces(caption))
+        return caption;
+    return caption.empty() ? normalized : caption + "," + normalized;
+}
+
+bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
+{
+    err.clear();
+    View.Log("Ładowanie nastaw z pliku " + fileName + ":");
+    Clear();
+    FileName = fileName;
+    bool ok = true;
+
+    std::vector<std::string> lines;
+    if (ReadSettingsFileLines(fileName, lines, err)) {
+        Lines = std::move(lines);
+        Loaded = true;
+        SetVersion(ScanSections(), false);
+    } else {
+        View.Log("Ładowanie nastaw z pliku " + fileName + ": " + err);
+        // The later steps must not re-apply the lines of the file read before.
+        ok = false;
+        Lines.clear();
+        SectionsInFile.fill(false);
+    }
+
+    SerialNumber = SerialNumberFromFileName(fileName);
+    LoadKomentarzSection();
+    if (SectionsInFile[secPorty])
+        LoadPortySection();
+    if (SectionsInFile[secNastawy])
+        LoadNastawySection();
+    // A section that the scan found but the loader cannot read is named in the log.
+    auto sectionRead = [&](bool read, const char* header) {
+        if (!read)
+            View.Log("Ładowanie nastaw z pliku " + fileName + ": nie odczytano sekcji " + header +
+                     " (nagłówek musi być osobnym wierszem \"" + header + "\", po nim dane)");
+        return read;
+    };
+    if (SectionsInFile[secZezwolenia] && ok)
+        ok = sectionRead(LoadZezwoleniaSection(), "Zezwolenia:");
+    if (SectionsInFile[secZdarzenia] && ok)
+        ok = sectionRead(LoadZdarzeniaSection(), "Zdarzenia:");
+
+    ShowStateBitNames();
+    SetupControlButtons();
+    HidePasswordsTab();
+    ShowTestTab();
+    View.SetControlText(ctl::edVer, VersionToStr(Version));
+    ShowPort2SaveOption();
+
+    if (ok) {
+        Loaded = true;
+        SetVersion(VersionFromSections(SectionsInFile), false);
+        SetModified(false);
+        View.Log("odczytano nastawy z pliku: " + fileName);
+    } else {
+        err = "błąd " + err;
+    }
+
+    View.SetCaption(FileName.empty() ? "KVO [Nowy plik " + FormatDeviceNumber(SerialNumber) + "]"
+                                     : "KVO [" + FileName + "]");
+    if (HasEvents() && EventsSerialNumber != SerialNumber)
+        View.ClearEventList();
+
+    View.SetControlText(ctl::EditNrFabr, FormatDeviceNumber(SerialNumber));
+    View.SetControlText(ctl::EditRokProd, std::to_string(SettingsRegister(899)));
+    View.SetControlText(ctl::edVer, VersionToStr(Version));
+    View.SetControlEnabled(ctl::miOdczytRejestruZKvo, true);
+    return ok;
+}
+
+void TKvo::Clear()
+{
+    SetLoaded(false);
+    FileName.clear();
+    const int rows = View.GridRowCount();
+    for (int row = 1; row < rows; ++row)
+        for (int col = 0; col <= 2; ++col)
+            View.SetGridCell(col, row, "");
+    HideProgramCheckBoxes();
+    View.SetControlEnabled(ctl::miOdczytRejestruZKvo, false);
+    for (const char* tab : {ctl::tsHasla, ctl::tsBiezace, ctl::tsSterowanie, ctl::tsTEST})
+        View.SetControlVisible(tab, false);
+}
+
+bool TKvo::ReadSectionLines(const std::string& name, std::vector<std::string>& dest)
+{
+    ResetLine();
+    const std::string header = name + ":";
+    std::string line;
+    bool found = false;
+    while (!found && ReadLine(line))
+        found = line == header;
+    if (!found)
+        return false;
+    auto isSectionHeader = [](const std::string& s) { return !s.empty() && s.back() == ':'; };
+    auto isDashLine = [](const std::string& s) {
+        return !s.empty() && s.find_first_not_of('-') == std::string::npos;
+    };
+    while (ReadLine(line)) {
+        if (isSectionHeader(line) || isDashLine(line))
+            break;
+        dest.push_back(line);
+    }
+    return true;
+}
+
+bool TKvo::LoadKomentarzSection()
+{
+    Comment.clear();
+    const bool result = ReadSectionLines("Komentarz", Comment);
+    CommentEditing = false;
+    View.ShowComment();
+    return result;
+}
+
+bool TKvo::LoadPortySection()
+{
+    View.SetControlText(ctl::PortRate(1), "19200");
+    View.SetControlText(ctl::PortParity(1), "Brak");
+    View.SetControlText(ctl::PortAddress(1), "1");
+    View.SetControlText(ctl::PortRate(2), "9600");
+    View.SetControlText(ctl::PortParity(2), "Brak");
+    View.SetControlText(ctl::PortAddress(2), "1");
+    if (!FindExactHeader("Porty:"))
+        return false;
+    std::int32_t code = 0;
+    std::string rest;
+    while (ReadCodeLine(code, rest)) {
+        if (Contains(rest, kRule) || code == 0)
+            break;
+        std::string control;
+        switch (code) {
+        case 1: case 11: control = ctl::PortRate(1); break;
+        case 2: case 12: control = ctl::PortParity(1); break;
+        case 4: case 13: control = ctl::PortAddress(1); break;
+        case 5: case 21: control = ctl::PortRate(2); break;
+        case 6: case 22: control = ctl::PortParity(2); break;
+        case 8: case 23: control = ctl::PortAddress(2); break;
+        default: break;
+        }
+        if (!control.empty())
+            View.SetControlText(control, rest);
+    }
+    SectionsRead[secPorty] = true;
+    return true;
+}
+
+bool TKvo::LoadNastawySection()
+{
+    if (!FindExactHeader("Nastawy:"))
+        return false;
+    std::string header;
+    ReadLine(header);
+    View.SetGridCell(0, 0, "");
+    if (!header.empty())
+        View.SetGridCell(0, 1, header);
+    std::int32_t code = 0;
+    std::string rest;
+    std::vector<std::string> fields;
+    for (int i = 0; i < 20 && ReadCodeLine(code, rest); ++i) {
+        // The grid has rows 0 to 20 only.
+        if (code < 0 || code > 20)
+            continue;
+        SplitColumns(rest, fields);
+        for (std::size_t col = 0; col < fields.size() && col < 3; ++col)
+            View.SetGridCell(static_cast<int>(col), code, Trim(fields[col]));
+    }
+    SectionsRead[secNastawy] = true;
+    return true;
+}
+
+bool TKvo::LoadZezwoleniaSection()
+{
+    HideProgramCheckBoxes();
+    ResetLine();
+    std::string line;
+    bool found = false;
+    while (!found && ReadLine(line))
+        found = line == "Zezwolenia:" || line == "Blokady:";
+    if (!found || EndOfLines())
+        return false;
+    std::int32_t code = 0;
+    std::string rest;
+    while (ReadCodeLine(code, rest)) {
+        if (Contains(rest, kRule))
+            break;
+        if (code >= ctl::FirstPermission && code <= ctl::LastPermission)
+            ApplyFlagLine(View, ctl::PermissionBox(code), rest);
+    }
+    SectionsRead[secZezwolenia] = true;
+    return true;
+}
+
+bool TKvo::LoadZdarzeniaSection()
+{
+    TKvoNameTables& names = KvoNames();
+    names.ClearStateNames();
+    if (!FindExactHeader("Zdarzenia:"))
+        return false;
+    SectionsRead[secZdarzenia] = true;
+    std::int32_t code = 0;
+    std::string rest;
+    while (ReadCodeLine(code, rest)) {
+        if (Contains(rest, kRule))
+            break;
+        if (code >= 1 && code <= TKvoNameTables::StateCount) {
+            names.StateNames[code - 1] = rest;
+            SetCaptionShown(View, ctl::EventStateLabel(code), rest);
+            SetShownIfText(View, ctl::EventStateBox(code), rest);
+        } else if (code >= 1001 && code <= 1000 + TKvoNameTables::CauseCount) {
+            names.CauseNames[code - 1001] = Trim(rest);
+        }
+    }
+    // Event register: the report shows the names just read.
+    if (HasEvents())
+        BuildEventReport();
+    return true;
+}
+
+void TKvo::ShowStateBitNames()
+{
+    // Each state box takes the name the file gives its bit and shows only when named, as the
+    // event's boxes do; a box left nameless and hidden could never show the state.
+    for (int i = 1; i <= ctl::StateBits; ++i)
+        SetCaptionShown(View, BiezaceCheckBoxName(i), KvoNames().StateNames[i - 1]);
+    View.SetControlVisible(ctl::tsBiezace, false);
+}
+
+void TKvo::SetupControlButtons()
+{
+    auto hide = [this](const std::string& name) {
+        View.SetControlVisible(name, false);
+        View.SetControlText(name, "");
+    };
+    for (int i = 1; i <= ctl::CommandSlots; ++i) {
+        hide(ctl::PpzButton(i));
+        hide(ctl::BreakerCloseButton(i));
+        hide(ctl::BreakerOpenButton(i));
+    }
+    hide(ctl::btnApImpStart);
+    hide(ctl::btnApImpStop);
+
+    View.SetControlVisible(ctl::tsSterowanie, false);
+
+    if (!FindSection("Zdarzenia") || SerialNumber <= 0)
+        return;
+    std::int32_t code = 0;
+    std::string rest;
+    while (ReadCodeLine(code, rest)) {
+        if (Contains(rest, kRule))
+            break;
+        SetupControlButton(code, rest);
+    }
+}
+
+void TKvo::SetupControlButton(std::int32_t code, const std::string& line)
+{
+    bool checked = false;
+    bool hasCaption = false;
+    std::string label;
+    ParseFlagLine(line, checked, label, hasCaption);
+    std::string button;
+    if (code >= 821 && code <= 830)
+        button = ctl::PpzButton(code - 820);
+    else if (code >= 831 && code <= 840)
+        button = ctl::PpzButton(code - 830);
+    else if (code >= 31 && code <= 40)
+        button = ctl::BreakerCloseButton(code - 30);
+    else if (code >= 41 && code <= 50)
+        button = ctl::BreakerOpenButton(code - 40);
+    else if (code == 59 || code == 61 || code == 63 || code == 65)
+        button = ctl::btnApImpStart;
+    else if (code == 60 || code == 62 || code == 64 || code == 66)
+        button = ctl::btnApImpStop;
+    if (button.empty() || !View.HasControl(button))
+        return;
+    View.SetControlText(button, AppendControlLabel(View.ControlText(button), label));
+    View.SetControlVisible(button, View.ControlVisible(button) || hasCaption);
+}
+
+void TKvo::HidePasswordsTab()
+{
+    View.SetControlVisible(ctl::tsHasla, false);
+}
+
+void TKvo::ShowTestTab()
+{
+    SectionsInFile[secTest] = FindSection("Test we-wy");
+    View.SetControlVisible(ctl::tsTEST, SectionsInFile[secTest]);
+}
+
+void TKvo::ShowPort2SaveOption()
+{
+    View.SetControlChecked(ctl::port2_zapis_z_nastawami, Version == 3 || Version == 4);
+}
+
+void TKvo::HideProgramCheckBoxes()
+{
+    for (int number = ctl::FirstPermission; number <= ctl::LastPermission; ++number) {
+        const std::string name = ctl::PermissionBox(number);
+        View.SetControlVisible(name, false);
+        View.SetControlText(name, "");
+    }
+}

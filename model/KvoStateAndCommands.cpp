@@ -1,0 +1,234 @@
+// The live state on "Bieżące", the enabling and the commands of "Sterowanie", the clock and the
+// odst/odbl signal.
+#include <fmt/printf.h>
+
+#include <array>
+
+#include "model/ControlNames.h"
+#include "model/DialogService.h"
+#include "model/KvoCommands.h"
+#include "model/KvoView.h"
+#include "model/nastawy.h"
+#include "platform/BitTools.h"
+#include "platform/DateTime.h"
+
+namespace {
+
+constexpr std::uint16_t kCurrentStateRegister = 1311;
+constexpr std::uint16_t kStateWordsRegister = 1318;
+constexpr std::uint16_t kAutomatRegister = 1272;
+constexpr std::uint16_t kClockRegister = 1307;
+constexpr std::uint16_t kClockCommit = 0x0200;
+constexpr std::uint8_t kOperator = 2;
+constexpr const char* kConfirmTitle = "Potwierdź polecenie";
+
+std::vector<TCommandButton> MakeCommandButtons()
+{
+    std::vector<TCommandButton> table;
+    table.push_back({ctl::PpzButton(1), 1270, 0x4000, nullptr});
+    table.push_back({ctl::PpzButton(2), 1270, 0x8000, nullptr});
+    for (int i = 3; i <= 10; ++i)
+        table.push_back({ctl::PpzButton(i), 1271, BitMask(static_cast<std::uint8_t>(i - 3)), nullptr});
+    for (int i = 1; i <= 10; ++i)
+        table.push_back({ctl::BreakerCloseButton(i), 1269, BitMask(static_cast<std::uint8_t>(i - 1)),
+                         ctl::rgRodzajImpulsu});
+    for (int i = 1; i <= 10; ++i) {
+        const bool low = i <= 6;
+        table.push_back({ctl::BreakerOpenButton(i), static_cast<std::uint16_t>(low ? 1269 : 1270),
+                         BitMask(static_cast<std::uint8_t>(low ? i + 9 : i - 6)), ctl::rgRodzajImpulsu});
+    }
+    table.push_back({ctl::btnApImpStart, 1270, 0x0550, ctl::rgAgregatRodzajImpulsu});
+    return table;
+}
+
+}  // namespace
+
+const std::vector<TCommandButton>& CommandButtons()
+{
+    static const std::vector<TCommandButton> table = MakeCommandButtons();
+    return table;
+}
+
+std::uint16_t IntToBcd(int n)
+{
+    return static_cast<std::uint16_t>((n / 1000 % 10) << 12 | (n / 100 % 10) << 8 |
+                                      (n / 10 % 10) << 4 | n % 10);
+}
+
+void TKvo::ReadCurrentState()
+{
+    CurrentStateValid = link_->Read(kCurrentStateRegister, 10, CurrentState);
+    ShowCurrentState();
+}
+
+void TKvo::ShowCurrentState()
+{
+    for (int i = 0; i < ctl::StateBits; ++i) {
+        const std::string box = ctl::StateBox(i + 1);
+        View.SetControlChecked(box, IsBitSet(CurrentState[i / 16], static_cast<std::uint8_t>(i % 16)));
+        View.SetControlColor(box, CurrentStateValid ? clBtnFace : clGrayText);
+    }
+}
+
+void TKvo::RefreshControlPanel()
+{
+    std::array<std::uint16_t, 2> words{StateWord1, StateWord2};
+    StateWordsValid = link_->Read(kStateWordsRegister, 2, words);
+    if (StateWordsValid) {
+        StateWord1 = words[0];
+        StateWord2 = words[1];
+    }
+    UpdateControlPanel();
+}
+
+void TKvo::UpdateControlPanel()
+{
+    UpdateAutomatPanel();
+    UpdatePpzPanel();
+    UpdateBreakerPanel();
+    UpdateGeneratorPanel();
+}
+
+void TKvo::UpdateAutomatPanel()
+{
+    const bool v = StateWordsValid;
+    const bool withdrawn = IsBitSet(StateWord1, 13);
+    const bool blocked = IsBitSet(StateWord2, 2);
+    const bool held = IsBitSet(StateWord2, 3);
+    View.SetControlEnabled(ctl::btnOdstaw1, v && withdrawn);
+    View.SetControlEnabled(ctl::btnDostaw1, v && !withdrawn);
+    View.SetControlEnabled(ctl::btnOdblokuj1, v && held && !blocked);
+    View.SetControlEnabled(ctl::btnZablokuj, v && !held && !blocked);
+    View.SetControlEnabled(ctl::btnKasowanie, v && IsBitSet(StateWord2, 14));
+}
+
+void TKvo::UpdatePpzPanel()
+{
+    const bool enabled = StateWordsValid && !IsBitSet(StateWord2, 2) && !IsBitSet(StateWord2, 3);
+    for (int i = 1; i <= ctl::CommandSlots; ++i)
+        View.SetControlEnabled(ctl::PpzButton(i), enabled);
+}
+
+void TKvo::UpdateBreakerPanel()
+{
+    const bool op = UserLevel == kOperator;
+    View.SetControlText(ctl::lbWylacznikiHdr,
+                        op ? "WYŁĄCZNIKI " : "WYŁĄCZNIKI: ZALOGUJ SIĘ ABY WYKONYWAĆ POLECENIA");
+    const bool enabled =
+        op && StateWordsValid && (IsBitSet(StateWord2, 2) || IsBitSet(StateWord2, 3));
+    for (int i = 1; i <= ctl::CommandSlots; ++i) {
+        View.SetControlEnabled(ctl::BreakerCloseButton(i), enabled);
+        View.SetControlEnabled(ctl::BreakerOpenButton(i), enabled);
+    }
+    View.SetControlEnabled(ctl::rgRodzajImpulsu, enabled);
+}
+
+void TKvo::UpdateGeneratorPanel()
+{
+    const bool op = UserLevel == kOperator;
+    View.SetControlText(ctl::lbAgregatyHdr,
+                        op ? "AGREGATY PRĄDOTWÓRCZE"
+                           : "AGREGATY PRĄDOTWÓRCZE: ZALOGUJ SIĘ ABY WYKONYWAĆ POLECENIA");
+    for (const char* button : {ctl::btnApImpStart, ctl::btnApImpStop}) {
+        View.SetControlVisible(button, !View.ControlText(button).empty());
+        View.SetControlEnabled(button, op);
+    }
+}
+
+bool TKvo::WriteCommand(std::uint16_t reg, std::uint16_t value, const std::string& text)
+{
+    View.SetStatusText(1, "");
+    if (link_->Write(reg, value))
+        return true;
+    View.Log("Błąd zapisu polecenia: " + text);
+    View.SetStatusText(1, " Błąd zapisu");
+    View.Dialogs().Beep();
+    return false;
+}
+
+bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string& button, bool repeat)
+{
+    const std::string text =
+        button.empty() ? fmt::sprintf("Zapis do R%d wartości: %d", reg, value) : View.ControlText(button);
+    if (View.Dialogs().MessageBox(fmt::sprintf("Czy na pewno wysłać polecenie: %s", text),
+                                  kConfirmTitle, TMsgButtons::YesNo) != TMsgResult::Yes)
+        return false;
+    // The poll may have disabled the button while the question was open.
+    auto enabled = [this, button] { return button.empty() || View.ControlEnabled(button); };
+    if (!repeat)
+        return enabled() && WriteCommand(reg, value, text);
+    View.StartRepetition(
+        text, [this] { return Connected; },
+        [this, reg, value, text, enabled] {
+            if (!enabled())
+                return false;
+            if (!link_->Write(reg, value))
+                View.Log("Błąd zapisu polecenia: " + text);
+            return true;
+        });
+    return false;
+}
+
+bool TKvo::SendAutomatCommand(const char* name, std::uint8_t bit)
+{
+    View.Log(std::string("Wysyłam polecenie: ") + name);
+    return WriteCommand(kAutomatRegister, BitMask(bit), name);
+}
+
+bool TKvo::SendOdstaw() { return SendAutomatCommand("ODSTAW", 4); }
+bool TKvo::SendOdblokuj() { return SendAutomatCommand("ODBLOKUJ", 5); }
+bool TKvo::SendDostaw() { return SendAutomatCommand("DOSTAW", 3); }
+bool TKvo::SendZablokuj() { return SendAutomatCommand("ZABLOKUJ", 6); }
+bool TKvo::SendKasowanie() { return SendAutomatCommand("KASOWANIE Up", 10); }
+
+namespace {
+
+// A clock or signal step that failed: panel 1, a beep and the message.
+void ShowFailure(IKvoView& view, const char* message)
+{
+    view.SetStatusText(1, " Błąd zapisu");
+    view.Dialogs().Beep();
+    view.Dialogs().ShowMessage(message);
+}
+
+}  // namespace
+
+bool TKvo::ControllerAnswers(std::uint16_t reg)
+{
+    std::array<std::uint16_t, 1> word{};
+    if (link_->Read(reg, 1, word))
+        return true;
+    ShowFailure(View, "Brak komunikacji z urządzeniem");
+    return false;
+}
+
+bool TKvo::SendTimeToDevice(const platform::DateTimeParts& now)
+{
+    if (!ControllerAnswers(kClockRegister))
+        return false;
+    const std::array<std::uint16_t, 4> words{
+        static_cast<std::uint16_t>(IntToBcd(now.year % 100) | IntToBcd(now.month) << 8),
+        static_cast<std::uint16_t>(IntToBcd(now.day) | IntToBcd(now.hour) << 8),
+        static_cast<std::uint16_t>(IntToBcd(now.minute) | IntToBcd(now.second) << 8),
+        kClockCommit};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!link_->Write(static_cast<std::uint16_t>(kClockRegister + i), words[i])) {
+            ShowFailure(View, "Błąd zapisu do KVO");
+            return false;
+        }
+    }
+    View.SetStatusText(1, "");
+    return true;
+}
+
+bool TKvo::SendOdstOdblSignal()
+{
+    if (!ControllerAnswers(kAutomatRegister))
+        return false;
+    if (!link_->Write(kAutomatRegister, 8)) {
+        ShowFailure(View, "Błąd zapisu do KVO");
+        return false;
+    }
+    View.SetStatusText(1, "");
+    return true;
+}

@@ -1,0 +1,269 @@
+// The live state, the enabling of the command panels and the commands: the model on the headless
+// view against the in-process simulator.
+#include <fmt/format.h>
+
+#include <map>
+
+#include "model/ControlNames.h"
+#include "model/KvoCommands.h"
+#include "model/nastawy.h"
+#include "device/MdbComp.h"
+#include "platform/DateTime.h"
+#include "tests/model/ScriptedDialogs.h"
+#include "tests/support/FakeSleeper.h"
+#include "tests/model/SimLink.h"
+#include "tests/model/HeadlessKvoView.h"
+
+namespace {
+
+using Requests = std::vector<std::string>;
+
+// Scripted dialogs that first run a step of the case, as a poll during the question would.
+class HookedDialogs : public ScriptedDialogs {
+public:
+    TMsgResult MessageBox(const std::string& text, const std::string& title, TMsgButtons buttons) override
+    {
+        if (duringQuestion)
+            duringQuestion();
+        return ScriptedDialogs::MessageBox(text, title, buttons);
+    }
+    std::function<void()> duringQuestion;
+};
+
+class CommandView : public HeadlessKvoView {
+public:
+    IDialogService& Dialogs() override { return dialogs; }
+    HookedDialogs dialogs;
+};
+
+// A connected model on the headless view.
+class KvoCommands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        kvo.Link().Mdb().Open();
+        kvo.SetConnected(true);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(view.unknown.empty()) << *view.unknown.begin();
+        EXPECT_TRUE(view.dialogs.Done());
+    }
+    Requests Traffic() const { return SimTraffic(sim); }
+    bool Logged(const std::string& line) const { return view.Logged(line); }
+    void FailWrites(std::uint16_t reg) { sim.AddFault({6, reg, SimFault::Exception}); }
+
+    KvoSimulator sim;
+    FakeSleeper sleeper;
+    CommandView view;
+    TKvo kvo{view, MakeSimLink(sim, sleeper)};
+};
+
+struct EnablingCase {
+    const char* name;
+    std::uint16_t w1, w2;
+    bool readOk;
+    std::uint8_t level;
+    bool odstaw, dostaw, odblokuj, zablokuj, kasowanie, ppz, breakers, generators;
+};
+
+const EnablingCase kEnabling[] = {
+    {"withdrawn, free", 1 << 13, 0, true, 2, true, false, false, true, false, true, false, true},
+    {"held", 0, 1 << 3, true, 2, false, true, true, false, false, false, true, true},
+    {"blocked", 0, 1 << 2, true, 2, false, true, false, false, false, false, true, true},
+    {"blocked, held, reset", 0, 0x400C, true, 2, false, true, false, false, true, false, true, true},
+    {"administrator", 0, 1 << 3, true, 1, false, true, true, false, false, false, false, false},
+    {"nobody", 0, 1 << 2, true, 0, false, true, false, false, false, false, false, false},
+    {"read failed", 1 << 13, 1 << 3, false, 2, false, false, false, false, false, false, false, true},
+    {"read failed, nobody", 0, 0, false, 0, false, false, false, false, false, false, false, false},
+};
+
+TEST_F(KvoCommands, PanelsFollowTheStateWordsTheirValidityAndTheUserLevel)
+{
+    view[ctl::btnApImpStart].text = "AP1 start";
+    for (const EnablingCase& c : kEnabling) {
+        SCOPED_TRACE(c.name);
+        sim.ClearFaults();
+        sim.Set(1318, c.w1);
+        sim.Set(1319, c.w2);
+        if (!c.readOk)
+            sim.AddFault({3, 1318, SimFault::Silence});
+        kvo.SetUserLevel(c.level);
+        kvo.RefreshControlPanel();
+        EXPECT_EQ(kvo.StateWordsValid, c.readOk);
+        EXPECT_EQ(view.ControlEnabled(ctl::btnOdstaw1), c.odstaw);
+        EXPECT_EQ(view.ControlEnabled(ctl::btnDostaw1), c.dostaw);
+        EXPECT_EQ(view.ControlEnabled(ctl::btnOdblokuj1), c.odblokuj);
+        EXPECT_EQ(view.ControlEnabled(ctl::btnZablokuj), c.zablokuj);
+        EXPECT_EQ(view.ControlEnabled(ctl::btnKasowanie), c.kasowanie);
+        for (int i = 1; i <= 10; ++i) {
+            EXPECT_EQ(view.ControlEnabled(ctl::PpzButton(i)), c.ppz) << i;
+            EXPECT_EQ(view.ControlEnabled(ctl::BreakerCloseButton(i)), c.breakers) << i;
+            EXPECT_EQ(view.ControlEnabled(ctl::BreakerOpenButton(i)), c.breakers) << i;
+        }
+        EXPECT_EQ(view.ControlEnabled(ctl::rgRodzajImpulsu), c.breakers);
+        EXPECT_EQ(view.ControlEnabled(ctl::btnApImpStart), c.generators);
+        EXPECT_EQ(view.ControlEnabled(ctl::btnApImpStop), c.generators);
+        EXPECT_EQ(view.ControlText(ctl::lbWylacznikiHdr),
+                  c.level == 2 ? "WYŁĄCZNIKI " : "WYŁĄCZNIKI: ZALOGUJ SIĘ ABY WYKONYWAĆ POLECENIA");
+        EXPECT_EQ(view.ControlText(ctl::lbAgregatyHdr),
+                  c.level == 2 ? "AGREGATY PRĄDOTWÓRCZE"
+                               : "AGREGATY PRĄDOTWÓRCZE: ZALOGUJ SIĘ ABY WYKONYWAĆ POLECENIA");
+    }
+    // A generator-set button shows only with a caption.
+    EXPECT_TRUE(view.ControlVisible(ctl::btnApImpStart));
+    EXPECT_FALSE(view.ControlVisible(ctl::btnApImpStop));
+}
+
+TEST_F(KvoCommands, StateBoxesShowTheBitsAndTurnGreyWhenARreadFails)
+{
+    const std::uint16_t state[10] = {0x0001, 0x0002, 0, 0, 0, 0, 0, 0, 0, 0x8000};
+    sim.SetBlock(1311, state);
+    kvo.ReadCurrentState();
+    EXPECT_EQ(Traffic(), (Requests{"3 1311 10"}));
+    ASSERT_TRUE(kvo.CurrentStateValid);
+    for (int i = 1; i <= 160; ++i) {
+        EXPECT_EQ(view.ControlChecked(ctl::StateBox(i)), i == 1 || i == 18 || i == 160) << i;
+        EXPECT_EQ(view[ctl::StateBox(i)].color, clBtnFace) << i;
+    }
+
+    sim.Set(1311, 0);
+    sim.AddFault({3, 1311, SimFault::BadCrc});
+    kvo.ReadCurrentState();
+    EXPECT_FALSE(kvo.CurrentStateValid);
+    EXPECT_TRUE(view.ControlChecked(ctl::StateBox(1))) << "the old bits stay";
+    EXPECT_EQ(view[ctl::StateBox(1)].color, clGrayText);
+    EXPECT_EQ(view[ctl::StateBox(100)].color, clGrayText);
+}
+
+TEST_F(KvoCommands, ACommandIsWrittenOnlyAfterYesAndWhileItsButtonIsEnabled)
+{
+    const std::string button = ctl::BreakerCloseButton(1);
+    view[button].text = "Q1 imp zał";
+    struct Case {
+        const char* name;
+        TMsgResult answer;
+        bool disabledDuringQuestion;
+        bool written;
+    };
+    for (const Case& c : {Case{"yes", TMsgResult::Yes, false, true}, Case{"no", TMsgResult::No, false, false},
+                          Case{"disabled by a poll", TMsgResult::Yes, true, false}}) {
+        SCOPED_TRACE(c.name);
+        sim.ClearLog();
+        view[button].enabled = true;
+        view.dialogs.duringQuestion = [&] { view[button].enabled = !c.disabledDuringQuestion; };
+        view.dialogs.ExpectMessage("Potwierdź polecenie", c.answer,
+                                   "Czy na pewno wysłać polecenie: Q1 imp zał");
+        EXPECT_EQ(kvo.SendCommand(1269, 1, button, false), c.written);
+        EXPECT_EQ(Traffic(), c.written ? Requests{"6 1269 1"} : Requests{});
+    }
+    EXPECT_EQ(view.repetitions, 0);
+
+    // Without a button the question names the register and value.
+    view.dialogs.duringQuestion = nullptr;
+    view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::No,
+                               "Czy na pewno wysłać polecenie: Zapis do R1270 wartości: 16384");
+    EXPECT_FALSE(kvo.SendCommand(1270, 0x4000, "", false));
+}
+
+TEST_F(KvoCommands, AFailedCommandWriteIsLoggedAndShown)
+{
+    view[ctl::PpzButton(1)].text = "PPZ1";
+    view.status[1] = "stare";
+    FailWrites(1270);
+    view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
+    EXPECT_FALSE(kvo.SendCommand(1270, 0x4000, ctl::PpzButton(1), false));
+    EXPECT_TRUE(Logged("Błąd zapisu polecenia: PPZ1"));
+    EXPECT_EQ(view.status[1], " Błąd zapisu");
+    EXPECT_EQ(view.dialogs.beeps, 1);
+}
+
+TEST_F(KvoCommands, ARepetitionSendsEachStepWhileItsButtonIsEnabledAndEndsWithTheLink)
+{
+    const std::string button = ctl::BreakerOpenButton(7);
+    view[button].text = "Q7 imp wył";
+    view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
+    EXPECT_FALSE(kvo.SendCommand(1270, 2, button, true));
+    ASSERT_EQ(view.repetitions, 1);
+    EXPECT_EQ(view.repetition.text, "Q7 imp wył");
+    EXPECT_TRUE(Traffic().empty()) << "the window sends";
+
+    HeadlessKvoView::Repetition& r = view.repetition;
+    EXPECT_TRUE(r.alive());
+    EXPECT_TRUE(r.send());
+    view[button].enabled = false;
+    EXPECT_FALSE(r.send()) << "paused while the poll keeps the button disabled";
+    view[button].enabled = true;
+    FailWrites(1270);
+    EXPECT_TRUE(r.send()) << "a failed write counts";
+    EXPECT_TRUE(Logged("Błąd zapisu polecenia: Q7 imp wył"));
+    EXPECT_EQ(view.dialogs.beeps, 0);
+    EXPECT_EQ(Traffic(), (Requests{"6 1270 2", "6 1270 2"}));
+
+    kvo.CloseConnection();
+    EXPECT_FALSE(r.alive());
+}
+
+TEST_F(KvoCommands, AutomatCommandsWriteTheirBitTo1272)
+{
+    const struct {
+        bool (TKvo::*send)();
+        const char* name;
+        std::uint16_t value;
+    } cases[] = {{&TKvo::SendOdstaw, "ODSTAW", 16},     {&TKvo::SendOdblokuj, "ODBLOKUJ", 32},
+                 {&TKvo::SendDostaw, "DOSTAW", 8},      {&TKvo::SendZablokuj, "ZABLOKUJ", 64},
+                 {&TKvo::SendKasowanie, "KASOWANIE Up", 1024}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ClearLog();
+        EXPECT_TRUE((kvo.*c.send)());
+        EXPECT_EQ(Traffic(), (Requests{"6 1272 " + std::to_string(c.value)}));
+        EXPECT_EQ(view.log.back(), std::string("Wysyłam polecenie: ") + c.name);
+    }
+    FailWrites(1272);
+    EXPECT_FALSE(kvo.SendOdstaw());
+    EXPECT_EQ(view.log.back(), "Błąd zapisu polecenia: ODSTAW");
+    EXPECT_EQ(view.status[1], " Błąd zapisu");
+}
+
+TEST_F(KvoCommands, TheClockIsWrittenInBcdAndStopsAtTheFirstFailure)
+{
+    EXPECT_EQ(IntToBcd(1234), 0x1234);
+    EXPECT_EQ(IntToBcd(9999), 0x9999);
+    const platform::DateTimeParts now{2026, 12, 6, 0, 5, 9, 0};
+    view.status[1] = "stare";
+    EXPECT_TRUE(kvo.SendTimeToDevice(now));
+    EXPECT_EQ(Traffic(), (Requests{"3 1307 1", fmt::format("6 1307 {}", 0x1226), "6 1308 6",
+                                   fmt::format("6 1309 {}", 0x0905), fmt::format("6 1310 {}", 0x0200)}));
+    EXPECT_EQ(view.status[1], "");
+
+    sim.ClearLog();
+    FailWrites(1308);
+    view.dialogs.ExpectMessage("", TMsgResult::Ok, "Błąd zapisu do KVO");
+    EXPECT_FALSE(kvo.SendTimeToDevice(now));
+    EXPECT_EQ(Traffic(), (Requests{"3 1307 1", fmt::format("6 1307 {}", 0x1226), "6 1308 6"}));
+    EXPECT_EQ(view.status[1], " Błąd zapisu");
+
+    sim.ClearLog();
+    sim.AddFault({3, 1307, SimFault::Silence});
+    view.dialogs.ExpectMessage("", TMsgResult::Ok, "Brak komunikacji z urządzeniem");
+    EXPECT_FALSE(kvo.SendTimeToDevice(now));
+    EXPECT_EQ(view.dialogs.beeps, 2);
+}
+
+TEST_F(KvoCommands, TheSignalChecksThePresenceAndItsWrite)
+{
+    EXPECT_TRUE(kvo.SendOdstOdblSignal());
+    EXPECT_EQ(Traffic(), (Requests{"3 1272 1", "6 1272 8"}));
+
+    FailWrites(1272);
+    view.dialogs.ExpectMessage("", TMsgResult::Ok, "Błąd zapisu do KVO");
+    EXPECT_FALSE(kvo.SendOdstOdblSignal());
+    EXPECT_EQ(view.status[1], " Błąd zapisu");
+
+    sim.AddFault({3, 1272, SimFault::Exception});
+    view.dialogs.ExpectMessage("", TMsgResult::Ok, "Brak komunikacji z urządzeniem");
+    EXPECT_FALSE(kvo.SendOdstOdblSignal());
+}
+
+}  // namespace

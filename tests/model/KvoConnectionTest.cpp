@@ -1,0 +1,131 @@
+// Connecting and reading the settings, on the headless view with the in-process simulator.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "model/KvoLink.h"
+#include "device/MdbComp.h"
+#include "platform/Cp1250.h"
+#include "tests/model/ModelFixture.h"
+#include "tests/model/SettingsFixtures.h"
+
+namespace {
+
+using Requests = std::vector<std::string>;
+
+class KvoConnection : public ModelFixture<> {
+protected:
+    void SetUp() override
+    {
+        ModelFixture::SetUp();
+        UseSimPort();
+    }
+    std::string WriteSettings(const std::string& name, const std::string& utf8)
+    {
+        const auto path = folder / name;
+        std::ofstream(path, std::ios::binary) << platform::Utf8ToCp1250(utf8);
+        return path.string();
+    }
+    bool Connect()
+    {
+        std::int32_t serial = 0;
+        return kvo.Connect(err, serial, true);
+    }
+};
+
+TEST_F(KvoConnection, ConnectsAndLoadsTheFileOfTheSerialNumber)
+{
+    const std::string path = WriteSettings("KVO001.txt", VersionSettingsFile(3));
+    ASSERT_TRUE(Connect()) << err;
+    EXPECT_TRUE(kvo.Connected);
+    EXPECT_TRUE(kvo.IsLoaded());
+    EXPECT_EQ(kvo.FileName, path);
+    EXPECT_EQ(kvo.Version, 3);
+    EXPECT_TRUE(view.pollTimer);
+    EXPECT_TRUE(Logged("Połączono"));
+    EXPECT_EQ(Traffic(), (Requests{"3 801 120"}));
+}
+
+TEST_F(KvoConnection, SeveralFilesAreChosenOrTheChoiceCancelled)
+{
+    WriteSettings("KVO001.txt", VersionSettingsFile(1));
+    const std::string chosen = WriteSettings("B001.txt", VersionSettingsFile(2));
+    view.chooseFile = chosen;
+    ASSERT_TRUE(Connect()) << err;
+    EXPECT_EQ(view.offeredFiles.size(), 2u);
+    EXPECT_EQ(kvo.FileName, chosen);
+    EXPECT_EQ(kvo.Version, 2);
+
+    kvo.CloseConnection();
+    kvo.SetLoaded(false);
+    view.chooseFile.clear();
+    view.dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Anulowano odczyt plilu nastaw");
+    EXPECT_TRUE(Connect());
+    EXPECT_FALSE(kvo.IsLoaded());
+}
+
+TEST_F(KvoConnection, ReadsTheSettingsAndPort2OfVersion3)
+{
+    WriteSettings("KVO001.txt", VersionSettingsFile(3));
+    sim.Set(901, 25);
+    sim.Set(906, 25);
+    sim.Set(807, 0x2000);
+    sim.Set(1285, 6);
+    sim.Set(1286, 2);
+    sim.Set(1294, 0);
+    ASSERT_TRUE(Connect()) << err;
+    sim.ClearLog();
+    ASSERT_TRUE(kvo.ReadSettingsFromDevice(err)) << err;
+    EXPECT_EQ(Traffic(), (Requests{"3 801 120", "3 801 120", "3 1285 1", "3 1286 1", "3 1294 1"}));
+    EXPECT_EQ(view.grid[1][1], "250");
+    EXPECT_EQ(view.grid[6][1], "25");
+    EXPECT_TRUE(view["CheckBox910"].checked);
+    EXPECT_EQ(view["Port2_bps"].text, "19200");
+    EXPECT_EQ(view["Port2_par"].text, "Parzysta");
+    EXPECT_EQ(view["Port2_adr"].text, "1");
+    EXPECT_EQ(kvo.Port2Conf.BaudCode, 6);
+    EXPECT_EQ(kvo.Port2Conf.ParityCode, 2);
+    EXPECT_EQ(kvo.Port2Conf.Address, 1);
+    EXPECT_EQ(view.status[1], "Odczytano nastawy");
+}
+
+TEST_F(KvoConnection, FailedReadStopsAtTheFirstPort2Register)
+{
+    WriteSettings("KVO001.txt", VersionSettingsFile(3));
+    ASSERT_TRUE(Connect()) << err;
+    sim.AddFault({3, 1285, SimFault::Silence});
+    sim.ClearLog();
+    const std::string text = "Nieudana próba odczytu parametrów Portu szeregowego 2 (Bity na sekundę)";
+    view.dialogs.ExpectMessage("", TMsgResult::Ok, text);
+    EXPECT_FALSE(kvo.ReadSettingsFromDevice(err));
+    EXPECT_EQ(err, text);
+    EXPECT_EQ(Traffic(), (Requests{"3 801 120", "3 801 120", "3 1285 1", "3 1285 1"}));
+    EXPECT_EQ(view.status[1], "Błąd odczytu");
+    EXPECT_EQ(view.dialogs.beeps, 1);
+}
+
+// The settings file that the README's recipe puts next to the program.
+TEST_F(KvoConnection, TheSimulatorsExampleFileLoads)
+{
+    std::filesystem::copy_file(KVO_SIM_SETTINGS, folder / "KVO001.txt");
+    ASSERT_TRUE(Connect()) << err;
+    EXPECT_TRUE(kvo.IsLoaded());
+    EXPECT_EQ(kvo.Version, 3);
+    EXPECT_TRUE(kvo.SectionsInFile[secTest]);
+    EXPECT_TRUE(Logged("odczytano nastawy z pliku: " + (folder / "KVO001.txt").string()));
+}
+
+// The box keeps its text; the log names the port and the system's reason.
+TEST(KvoPortFailure, LogsThePortAndTheSystemsReason)
+{
+    FakeKvoView view;
+    TKvo kvo(view, std::make_unique<TKvoLink>(std::make_unique<TMdb>(), ""));
+    view["PortPC_COM"].text = "/dev/kvo-no-such-port";
+    std::string err;
+    std::int32_t serial = 0;
+    EXPECT_FALSE(kvo.Connect(err, serial, true));
+    EXPECT_EQ(err, "Nieudana próba otwarcia portu szeregowego");
+    EXPECT_TRUE(view.Logged("/dev/kvo-no-such-port: No such file or directory"));
+}
+
+}  // namespace

@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "model/KvoNameTables.h"
+#include "model/nastawy.h"
+#include "platform/Cp1250.h"
+#include "platform/Stream.h"
+#include "tests/model/FakeKvoView.h"
+#include "tests/model/ModelFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/FileBytes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The lines of a code page 1250 file with CR LF endings, as UTF-8.
+std::vector<std::string> ReadLines(const fs::path& path)
+{
+    const std::string text = platform::Cp1250ToUtf8(FileBytes(path));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "text after the last CR LF";
+    return lines;
+}
+
+// A stream that refuses each line beginning with a given text and takes all others, so a
+// writer that ignores one failed line is caught.
+class FailingStream : public platform::Stream {
+public:
+    FailingStream(std::unique_ptr<platform::Stream> file, std::string failAt)
+        : failAt_(platform::Utf8ToCp1250(failAt)), file_(std::move(file))
+    {
+    }
+    std::int64_t Size() const override { return file_->Size(); }
+    std::int64_t Position() const override { return file_->Position(); }
+    std::int64_t Seek(std::int64_t offset, platform::SeekOrigin origin) override
+    {
+        return file_->Seek(offset, origin);
+    }
+    std::size_t Read(void* buffer, std::size_t count) override { return file_->Read(buffer, count); }
+    bool Write(const void* buffer, std::size_t count) override
+    {
+        if (std::string_view(static_cast<const char*>(buffer), count).starts_with(failAt_))
+            return false;
+        return file_->Write(buffer, count);
+    }
+    bool Truncate() override { return file_->Truncate(); }
+    using Stream::Write;
+
+private:
+    std::string failAt_;
+    std::unique_ptr<platform::Stream> file_;
+};
+
+// The model whose temporary file refuses the lines that begin with FailAt, when it is set.
+class TestKvo : public TKvo {
+public:
+    using TKvo::TKvo;
+    std::string failAt;
+
+protected:
+    std::unique_ptr<platform::Stream> CreateSaveFile(const std::string& path, std::string& err) override
+    {
+        auto file = TKvo::CreateSaveFile(path, err);
+        if (failAt.empty() || !file)
+            return file;
+        return std::make_unique<FailingStream>(std::move(file), failAt);
+    }
+};
+
+class KvoFileWriter : public ModelFixture<TestKvo> {
+protected:
+    void SetUp() override
+    {
+        ModelFixture::SetUp();
+        // The window's start-up texts of the grid's header row, and its comment memo.
+        view.grid[0] = {"Nastawa", "Wartość", "Jednostka"};
+        view.controls["memoComment"];
+    }
+    // Loads a file as the window does: the comment also goes into the memo.
+    void Load(const fs::path& path)
+    {
+        std::string err;
+        ASSERT_TRUE(kvo.LoadFromFile(path.string(), err)) << err;
+        std::string memo;
+        for (std::size_t i = 0; i < kvo.Comment.size(); ++i)
+            memo += (i ? "\n" : "") + kvo.Comment[i];
+        view["memoComment"].text = memo;
+    }
+    bool Save(const fs::path& path)
+    {
+        err = "stale";
+        return kvo.SaveToFile(path.string(), err);
+    }
+
+    TempDir temp;
+    const fs::path dir = temp.Path();
+};
+
+const fs::path kGolden = fs::path(KVO_MODEL_TEST_DATA) / "KVO042.txt";
+
+}  // namespace
+
+TEST_F(KvoFileWriter, LoadedFileSavesToTheSameBytes)
+{
+    const fs::path path = dir / "KVO042.txt";
+    fs::copy_file(kGolden, path);
+    Load(path);
+    ASSERT_EQ(kvo.Version, 3);
+
+    ASSERT_TRUE(Save(path)) << err;
+    EXPECT_EQ(FileBytes(path), FileBytes(kGolden));
+    EXPECT_EQ(FileBytes(dir / "KVO042.~txt"), FileBytes(kGolden)) << "the temporary file stays";
+    EXPECT_EQ(view.caption, "KVO [" + path.string() + "]");
+    EXPECT_EQ(view.saveDialogFileName, path.string());
+    EXPECT_EQ(kvo.FileName, path.string());
+    EXPECT_EQ(view.dialogs.beeps, 0);
+
+    // The image holds what the tabs show: times in registers, permission bits in words.
+    EXPECT_EQ(kvo.SettingsRegister(901), 25);
+    EXPECT_EQ(kvo.SettingsRegister(906), 15);
+    EXPECT_EQ(kvo.SettingsRegister(908), 25);
+    EXPECT_EQ(kvo.SettingsRegister(919), 65535);
+    EXPECT_EQ(kvo.SettingsRegister(801), 1 | 16 | 64);
+    EXPECT_EQ(kvo.SettingsRegister(802), 16);
+    EXPECT_EQ(kvo.SettingsRegister(804), 2);
+    EXPECT_EQ(kvo.SettingsRegister(807), 8192);
+    EXPECT_EQ(kvo.Port2Conf.BaudCode, 4);
+    EXPECT_EQ(kvo.Port2Conf.ParityCode, 1);
+    EXPECT_EQ(kvo.Port2Conf.Address, 12);
+}
+
+TEST_F(KvoFileWriter, EditedValuesSurviveSaveAndLoad)
+{
+    const fs::path path = dir / "KVO042.txt";
+    fs::copy_file(kGolden, path);
+    Load(path);
+    view.grid[3][1] = "4321";
+    view.grid[3][0] = "nowa nazwa";
+    view["CheckBox802"].checked = true;
+    view["CheckBox910"].checked = false;
+    view["CheckBox830"].text = "Nowy podpis";
+    view["Port2_adr"].text = "200";
+    view["memoComment"].text = "pierwsza\nkończy się:\n";
+    KvoNames().StateNames[4] = "Nowa nazwa stanu";
+    ASSERT_TRUE(Save(path)) << err;
+    const TSettingsImage saved = kvo.SettingsImage;
+
+    FakeKvoView again;
+    TKvo reread{again, NewLink()};
+    std::string loadErr;
+    ASSERT_TRUE(reread.LoadFromFile(path.string(), loadErr)) << loadErr;
+    EXPECT_EQ(again.grid[3][0], "nowa nazwa");
+    EXPECT_EQ(again.grid[3][1], "4321");
+    EXPECT_TRUE(again["CheckBox802"].checked);
+    EXPECT_FALSE(again["CheckBox910"].checked);
+    EXPECT_EQ(again["CheckBox830"].text, "Nowy podpis");
+    EXPECT_EQ(again["Port2_adr"].text, "200");
+    EXPECT_EQ(reread.Comment, (std::vector<std::string>{"pierwsza", "kończy się;", ""}));
+    EXPECT_EQ(KvoNames().StateNames[4], "Nowa nazwa stanu");
+    for (int row = 1; row <= 20; ++row)
+        for (int col = 0; col < 3; ++col)
+            EXPECT_EQ(again.grid[row][col], view.grid[row][col]) << row << "," << col;
+    for (int n = 801; n <= 910; ++n) {
+        const std::string box = "CheckBox" + std::to_string(n);
+        EXPECT_EQ(again[box].checked, view[box].checked) << box;
+        EXPECT_EQ(again[box].text, view[box].text) << box;
+    }
+
+    // Collected again from the reloaded tabs, the image is the one that was saved.
+    again.controls["memoComment"];
+    std::string collectErr;
+    ASSERT_TRUE(reread.CollectFromForm(collectErr)) << collectErr;
+    EXPECT_EQ(reread.SettingsImage, saved);
+    EXPECT_TRUE(again.unknown.empty());
+}
+
+// What each case sets up on a model without a loaded file, and lines the saved file must hold
+// (in this order, not necessarily next to each other) or must not hold.
+struct LayoutCase {
+    const char* name;
+    std::function<void(TKvo&, FakeKvoView&)> setUp;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+TEST_F(KvoFileWriter, LayoutFollowsTheFieldRules)
+{
+    auto sections = [](TKvo& k, std::initializer_list<TKvoSection> list, std::uint8_t version) {
+        for (TKvoSection s : list)
+            k.SectionsInFile[s] = true;
+        k.SetVersion(version, true);
+    };
+    auto times = [](FakeKvoView& v) {
+        for (int row = 1; row <= 20; ++row)
+            v.grid[row] = {"t" + std::to_string(row), std::to_string(row * 10), "ms"};
+    };
+    const std::string rule52(52, '-');
+    const std::vector<LayoutCase> cases = {
+        {"no sections: header and comment only",
+         [](TKvo& k, FakeKvoView& v) {
+             k.SerialNumber = 5;
+             v["memoComment"].text = "a:b\nkoniec:\n-----\n:";
+         },
+         {"KVO 005", "", rule52, "Komentarz:", "a:b", "koniec;", " -----", ";", std::string(121, '-')},
+         {"Nastawy:", "Zezwolenia:", "Zdarzenia:", "Porty:"}},
+        {"serial number 0",
+         [](TKvo& k, FakeKvoView&) { k.SerialNumber = 0; }, {"KVO 000"}, {}},
+        {"serial number 1234", [](TKvo& k, FakeKvoView&) { k.SerialNumber = 1234; }, {"KVO 1234"}, {}},
+        {"row widths and long names",
+         [&](TKvo& k, FakeKvoView& v) {
+             sections(k, {secNastawy}, 0);
+             times(v);
+             v.grid[1][0] = "czas załączenia";
+             v.grid[2][0] = std::string(20, 'n');
+             v.grid[6] = {"ąęśćżźółńĄ", "00000000000150", "min"};
+             v.grid[18][2] = "";
+         },
+         {"", "Nastawy:", "               Nastawa   WartośćJednostka",
+          " 1     czas załączenia        10       ms", " 2nnnnnnnnnnnnnnnnnnnn        20       ms",
+          " 6          ąęśćżźółńĄ00000000000150      min", "10                 t10       100       ms",
+          "18                 t18       180         ", "20                 t20       200       ms", rule52},
+         {}},
+        {"permissions: enabled boxes only, caption right-aligned",
+         [&](TKvo& k, FakeKvoView& v) {
+             sections(k, {secZezwolenia}, 0);
+             v["CheckBox805"].text = "nast_SZR5";
+             v["CheckBox805"].checked = true;
+             v["CheckBox806"].enabled = false;
+             v["CheckBox806"].checked = true;
+             v["CheckBox807"].text = "podpis dłuższy niż dwadzieścia";
+             v["CheckBox910"].text = "Łącz";
+         },
+         {"Zezwolenia:", "801                      0", "805           nast_SZR5  1",
+          "807podpis dłuższy niż dwadzieścia  0", "910                Łącz  0", "0 " + std::string(55, '-')},
+         {"806                      1", "Blokady:"}},
+        {"names: empty state and cause names",
+         [&](TKvo& k, FakeKvoView&) {
+             sections(k, {secZdarzenia}, 0);
+             KvoNames().StateNames[0] = "Pierwszy";
+             KvoNames().CauseNames[0] = "Przyczyna";
+         },
+         {"Zdarzenia:", "1\tPierwszy", "2\t", "160\t", "1001       Przyczyna", "1002       ",
+          "1064       ", "0        " + rule52},
+         {}},
+        {"ports of version 3",
+         [&](TKvo& k, FakeKvoView& v) {
+             sections(k, {secNastawy, secZezwolenia, secZdarzenia, secPorty}, 3);
+             times(v);
+             v["Port1_bps"].text = "19200";
+             v["Port1_par"].text = "Brak";
+             v["Port1_adr"].text = "1";
+             v["Port2_bps"].text = "9600";
+             v["Port2_par"].text = "Parzysta";
+             v["Port2_adr"].text = "17";
+         },
+         {"Nastawy:", "Zezwolenia:", "Zdarzenia:", "Porty:", "11 19200", "12 Brak", "13 1", "21 9600",
+          "22 Parzysta", "23 17", rule52},
+         {}},
+        {"ports dropped below version 2, test section never written",
+         [&](TKvo& k, FakeKvoView& v) {
+             sections(k, {secNastawy, secZezwolenia, secPorty, secTest}, 1);
+             times(v);
+         },
+         {"Nastawy:", "Zezwolenia:"},
+         {"Porty:", "Test we-wy:", "11 "}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvoNames().Reset();
+        FakeKvoView v;
+        v.controls["memoComment"];
+        v.grid[0] = {"Nastawa", "Wartość", "Jednostka"};
+        TKvo k{v, NewLink()};
+        c.setUp(k, v);
+        const fs::path path = dir / "KVO005.txt";
+        std::string e;
+        ASSERT_TRUE(k.SaveToFile(path.string(), e)) << e;
+        const std::vector<std::string> lines = ReadLines(path);
+        auto at = lines.begin();
+        for (const std::string& want : c.present) {
+            at = std::find(at, lines.end(), want);
+            ASSERT_NE(at, lines.end()) << "missing or out of order: [" << want << "]";
+            ++at;
+        }
+        for (const std::string& unwanted : c.absent)
+            EXPECT_EQ(std::find(lines.begin(), lines.end(), unwanted), lines.end()) << unwanted;
+        EXPECT_TRUE(v.unknown.empty());
+    }
+}
+
+TEST_F(KvoFileWriter, FailedSaveLeavesTheTargetAsItWas)
+{
+    struct Case {
+        const char* failAt;  // first line the temporary file refuses; empty: a real failure
+        std::function<void(TestKvo&, FakeKvoView&, const fs::path&)> breakIt;
+        const char* logged;  // a log line that must begin with this text
+    };
+    const std::vector<Case> cases = {
+        {"KVO 042", {}, "Nieudana próba zapisu do pliku "},
+        {"Komentarz:", {}, ""},
+        {" 5", {}, "Błąd zapisu nastaw PC"},
+        {"805", {}, "Błąd zapisu sekcji Zezwolenia/Blokady"},
+        {"0 ---", {}, "Błąd zapisu sekcji Zezwolenia/Blokady"},
+        {"1001", {}, "Błąd zapisu sekcji Zdarzenia"},
+        {"23 ", {}, "Błąd zapisu sekcji porty"},
+        {"", [](TestKvo&, FakeKvoView&, const fs::path& d) { fs::create_directory(d / "KVO042.~txt"); },
+         "Nieudana próba zapisu do pliku "},
+        {"", [](TestKvo&, FakeKvoView& v, const fs::path&) { v.grid[4][1] = ""; }, ""},
+        {"", [](TestKvo&, FakeKvoView& v, const fs::path&) { v["Port2_bps"].text = "14400"; }, ""},
+    };
+    const fs::path path = dir / "KVO042.txt";
+    const std::string before = "KVO 042\r\n\r\nKomentarz:\r\nstara wersja\r\n";
+    std::ofstream(path, std::ios::binary) << before;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("fail at [") + c.failAt + "]");
+        FakeKvoView v;
+        v.controls["memoComment"];
+        TestKvo k{v, NewLink()};
+        std::string e;
+        ASSERT_TRUE(k.LoadFromFile(kGolden.string(), e)) << e;
+        k.failAt = c.failAt;
+        if (c.breakIt)
+            c.breakIt(k, v, dir);
+        v.log.clear();
+        e = "stale";
+        EXPECT_FALSE(k.SaveToFile(path.string(), e));
+        EXPECT_EQ(e, "Błąd zapisu");
+        EXPECT_EQ(v.caption, "KVO [" + path.string() + "*]");
+        EXPECT_EQ(v.dialogs.beeps, 1);
+        EXPECT_EQ(k.FileName, path.string());
+        EXPECT_EQ(FileBytes(path), before);
+        if (*c.logged) {
+            EXPECT_TRUE(std::any_of(v.log.begin(), v.log.end(),
+                                    [&](const std::string& l) { return l.starts_with(c.logged); }))
+                << c.logged;
+        }
+        fs::remove_all(dir / "KVO042.~txt");
+    }
+}
+
+// What stands at the file's names: a link at the temporary name is replaced, not followed; a
+// linked settings file is written through its link; a read-only one is refused.
+TEST_F(KvoFileWriter, LinksAndReadOnlyFilesAtTheSaveNames)
+{
+    const fs::path path = dir / "KVO042.txt";
+    fs::copy_file(kGolden, path);
+    Load(path);
+
+    const fs::path victim = dir / "victim";
+    std::ofstream(victim) << "keep";
+    fs::create_symlink(victim, dir / "KVO042.~txt");
+    ASSERT_TRUE(Save(path)) << err;
+    EXPECT_EQ(FileBytes(victim), "keep");
+    EXPECT_FALSE(fs::is_symlink(dir / "KVO042.~txt"));
+
+    const fs::path real = dir / "real.txt";
+    const fs::path link = dir / "KVO043.txt";
+    std::ofstream(real) << "old";
+    fs::create_symlink(real, link);
+    ASSERT_TRUE(Save(link)) << err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(FileBytes(real), FileBytes(kGolden));
+
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = FileBytes(path);
+    EXPECT_FALSE(Save(path));
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(view.dialogs.beeps, 1);
+}

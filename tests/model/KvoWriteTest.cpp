@@ -1,0 +1,294 @@
+// Writing the settings to the controller, on the headless view with the in-process simulator.
+#include <algorithm>
+#include <fstream>
+
+#include "platform/Cp1250.h"
+#include "tests/model/ModelFixture.h"
+#include "tests/model/SettingsFixtures.h"
+
+void PrintTo(const TDiffObj& row, std::ostream* os)
+{
+    *os << "{" << row.Name << ", " << row.DeviceValue << ", " << row.NewValue << "}";
+}
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kNotSaved = ";Nastawy nie zostały zapisane do KVO";
+
+// A file of device version 0: operating times only.
+std::string TimesOnlyFile()
+{
+    return "KVO 001\r\n\r\nKomentarz:\r\nx\r\n-----\r\nNastawy:\r\n\r\n 1 nst_trSZR  10  ms\r\n";
+}
+
+class KvoWrite : public ModelFixture<> {
+protected:
+    void SetUp() override
+    {
+        ModelFixture::SetUp();
+        const std::pair<const char*, const char*> texts[] = {
+            {"PortPC_COM", "/dev/sim0"},   {"PortPC_rate", "19200"},
+            {"PortPC_parity", "Brak"},     {"PortPC_StopBits", "1"},
+            {"PortPC_Adr", "1"},           {"tsCzasy", "Czasy działania"},
+            {"tsPrgDzialania", "Programowanie dzałania"}, {"TsPorty", "Porty KVO"},
+            {"lbPort2_bps", "Bity na sekundę"}, {"lbPort2_par", "Parzystość"},
+            {"lbPort2_adr", "Adres urządzenia"}};
+        for (const auto& [name, text] : texts)
+            view[name].text = text;
+    }
+
+    // Connects to a controller of that serial number, which loads the file, and makes the
+    // controller hold what the tabs show; the requests so far are forgotten.
+    void Load(const std::string& utf8, std::int32_t serial = 1)
+    {
+        sim.Set(898, static_cast<std::uint16_t>(serial));
+        std::ofstream(folder / ("KVO" + FormatSerial(serial) + ".txt"), std::ios::binary)
+            << platform::Utf8ToCp1250(utf8);
+        std::int32_t read = 0;
+        ASSERT_TRUE(kvo.Connect(err, read, true)) << err;
+        ASSERT_TRUE(kvo.IsLoaded());
+        for (int row = 1; row <= 20; ++row)
+            if (view.grid[row][1].empty())
+                view.grid[row][1] = "0";
+        ASSERT_TRUE(kvo.TimesFromGrid(err) && kvo.PermissionsFromCheckBoxes(err)) << err;
+        for (int reg = 801; reg <= 920; ++reg)
+            if (reg <= 807 || reg >= 901)
+                sim.Set(static_cast<std::uint16_t>(reg), kvo.SettingsRegister(reg));
+        if (kvo.Version == 3) {
+            ASSERT_TRUE(kvo.GetPort2Settings(err)) << err;
+            sim.Set(1285, kvo.Port2Conf.BaudCode);
+            sim.Set(1286, kvo.Port2Conf.ParityCode);
+            sim.Set(1294, kvo.Port2Conf.Address);
+        }
+        sim.ClearLog();
+        view.log.clear();
+    }
+    static std::string FormatSerial(std::int32_t serial)
+    {
+        std::string text = std::to_string(serial);
+        return std::string(3 - std::min<std::size_t>(3, text.size()), '0') + text;
+    }
+    // The writes as "register value".
+    Lines Writes() const
+    {
+        Lines writes;
+        for (const SimRequest& r : sim.Log())
+            if (r.function == 6)
+                writes.push_back(std::to_string(r.reg) + " " + std::to_string(r.value));
+        return writes;
+    }
+    // A road that failed after the checks: nothing committed, the error logged, a beep.
+    void ExpectFailed(const std::string& error, const std::string& status = "")
+    {
+        EXPECT_EQ(err, error);
+        EXPECT_EQ(sim.Commits(), 0);
+        EXPECT_EQ(view.status[1], status);
+        EXPECT_TRUE(Logged(error + kNotSaved));
+        EXPECT_EQ(view.dialogs.beeps, 1);
+    }
+};
+
+TEST_F(KvoWrite, Version3WritesTheChangedWordsPort2AndTheCommit)
+{
+    Load(GoldenSettingsFile(), 12);
+    view.grid[3][1] = "40";
+    view.grid[6][1] = "61";
+    view["CheckBox801"].checked = false;
+    view["CheckBox805"].checked = true;  // hidden: the file does not name it
+    view["Port2_adr"].text = "13";
+    const std::uint16_t port2Rate = sim.Get(1285);
+    const std::uint16_t port2Parity = sim.Get(1286);
+
+    ASSERT_TRUE(kvo.WriteSettingsToDevice(err)) << err;
+    EXPECT_EQ(view.changesShown, 1);
+    EXPECT_EQ(view.changes, (std::vector<TDiffObj>{{"czas3", "30", "40"},
+                                                   {"czas6", "60", "61"},
+                                                   {"Załącz SZR", "zał", "wył"},
+                                                   {"Zezwolenie 805", "wył", "zał"},
+                                                   {"Port szeregowy 2, Adres urządzenia", "12", "13"}}));
+    EXPECT_EQ(Traffic(), (Lines{"3 801 120", "3 801 120", "3 1285 1", "3 1286 1", "3 1294 1",
+                                 "6 903 4", "6 906 61", "6 801 16", "3 1294 1",
+                                 "6 891 " + std::to_string(port2Rate),
+                                 "6 892 " + std::to_string(port2Parity), "6 1274 13", "6 900 1"}));
+    EXPECT_EQ(sim.Commits(), 1);
+    EXPECT_EQ(sim.Get(1294), 13);
+    EXPECT_EQ(view.status[1], "Zapisano nastawy");
+    EXPECT_EQ(view.log, (Lines{"Zapis nastaw do KVO: ",
+                               "Weryfikacja ustawień \"Czasy działania\": OK",
+                               "Weryfikacja ustawień \"Programowanie dzałania\": OK",
+                               "Weryfikacja ustawień \"Porty KVO\": OK",
+                               "Zapis nastaw \"Czasy działania\"",
+                               "Zapisano nastawy \"Czasy działania\"",
+                               "Zapis nastaw \"Programowanie działania\"",
+                               "Zapisano nastawy \"Programowanie działania\"",
+                               "Zapisano nastawy portu 2",
+                               "Pomyślnie zapisano nastawy do KVO"}));
+    EXPECT_EQ(view.dialogs.beeps, 0);
+}
+
+TEST_F(KvoWrite, NothingChangedStillCommits)
+{
+    Load(VersionSettingsFile(1));
+    ASSERT_TRUE(kvo.WriteSettingsToDevice(err)) << err;
+    EXPECT_EQ(view.changesShown, 1);
+    EXPECT_TRUE(view.changes.empty());
+    EXPECT_EQ(Writes(), (Lines{"900 1"}));
+    EXPECT_EQ(sim.Commits(), 1);
+}
+
+TEST_F(KvoWrite, NeitherFileNorConsentNorOperatorLevelWritesAnything)
+{
+    EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
+    EXPECT_EQ(err, "Błąd: nie otwarto pliku nastaw. Najpierw otwórz właściwy plik nastaw");
+    EXPECT_TRUE(sim.Log().empty());
+
+    // A file of serial 12 against the controller of serial 13: the question names both.
+    Load(GoldenSettingsFile(), 12);
+    sim.Set(898, 13);
+    view.dialogs.ExpectMessage("Uwaga!!!", TMsgResult::No,
+                               "Nr fabryczny w pliku nastaw (12) nie zgadza się z numerem "
+                               "fabrycznym automatu (13)\r\nCzy na pewno chcesz przesłać nastawy "
+                               "z automatu o innym numerze fabrycznym ?");
+    EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(Traffic(), (Lines{"3 801 120"}));
+    EXPECT_EQ(view.dialogs.beeps, 0);
+
+    view.dialogs.ExpectMessage("Uwaga!!!", TMsgResult::Yes);
+    EXPECT_TRUE(kvo.WriteSettingsToDevice(err)) << err;
+    EXPECT_EQ(kvo.SerialNumber, 12);
+    EXPECT_EQ(sim.Commits(), 1);
+}
+
+TEST_F(KvoWrite, CancelledListWritesNothing)
+{
+    Load(VersionSettingsFile(3));
+    view.grid[1][1] = "500";
+    view.saveChanges = false;
+    EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
+    EXPECT_TRUE(Writes().empty());
+    ExpectFailed("Anulowano polecenie zapisu");
+    EXPECT_TRUE(Logged("Anulowano polecenie zapisu"));
+}
+
+TEST_F(KvoWrite, BadValueInTheGridStopsBeforeTheList)
+{
+    Load(VersionSettingsFile(3));
+    view.grid[4][1] = "";
+    EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
+    EXPECT_EQ(view.changesShown, 0);
+    EXPECT_EQ(Traffic(), (Lines{"3 801 120"}));
+    EXPECT_TRUE(Logged("Weryfikacja ustawień \"Czasy działania\": Błąd"));
+    EXPECT_FALSE(Logged("Weryfikacja ustawień \"Programowanie dzałania\": OK"));
+    ExpectFailed("Błędna nastawa w zakładce \"Czasy działania\"; nastawa nr 4:  ('' nie jest "
+                 "poprawną liczbą całkowitą)");
+}
+
+TEST_F(KvoWrite, FailedWriteStopsEverythingAfterIt)
+{
+    Load(VersionSettingsFile(3));
+    for (int row = 1; row <= 20; ++row)
+        view.grid[row][1] = "100";
+    view["CheckBox802"].checked = true;
+    sim.AddFault({6, 905, SimFault::Silence});
+    EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
+    EXPECT_EQ(Writes(), (Lines{"901 10", "902 10", "903 10", "904 10", "905 10", "905 10"}));
+    EXPECT_EQ(sim.Get(904), 10);
+    ExpectFailed("Błąd w trakcie zapisu nastaw \"Czasy działania\"", "Błąd zapisu nastaw");
+    EXPECT_FALSE(Logged("Zapisano nastawy \"Czasy działania\""));
+}
+
+// Each failure of a read or a write that the road needs ends it without the commit.
+TEST_F(KvoWrite, FailuresOfTheControllerEndTheRoadWithAnError)
+{
+    struct Case {
+        const char* what;
+        SimFaultRule rule;
+        int skip;  // requests of the rule's kind that go through first
+        Lines writes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"current block", {3, 801, SimFault::Silence}, 1, {}, "Nie udało się odczytać aktualnych nastaw"},
+        {"port 2 rate", {3, 1285, SimFault::Exception}, 0, {},
+         "Port szeregowy 2, błąd odczytu aktualnej nastawy Bity na sekundę"},
+        {"port 2 presence", {3, 1294, SimFault::Silence}, 1, {"901 50"}, "Brak komunikacji z urządzeniem"},
+        {"port 2 parity write", {6, 892, SimFault::Silence}, 0, {"901 50", "891 4", "892 1", "892 1"},
+         "Błąd zapisu parametrów portu szeregowego 2"},
+        {"commit", {6, 900, SimFault::Silence}, 0,
+         {"901 50", "891 4", "892 1", "1274 12", "900 1", "900 1"},
+         "Błąd zapisu polecenia zatwierdzenia nastaw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.ClearFaults();
+        sim.SetObserver(nullptr);
+        view.dialogs.beeps = 0;
+        view.grid[1][1] = "250";
+        Load(GoldenSettingsFile(), 12);
+        view.grid[1][1] = "500";
+        if (c.skip == 0)
+            sim.AddFault(c.rule);
+        else
+            sim.SetObserver([this, rule = c.rule, left = c.skip](const SimRequest& r) mutable {
+                if (r.function == rule.function && r.reg == rule.reg && left-- == 1)
+                    sim.AddFault(rule);
+            });
+        EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
+        EXPECT_EQ(Writes(), c.writes);
+        ExpectFailed(c.error);
+    }
+    sim.SetObserver(nullptr);
+}
+
+TEST_F(KvoWrite, WithoutTheCurrentBlockEveryRegisterIsWritten)
+{
+    Load(TimesOnlyFile());
+    ASSERT_EQ(kvo.Version, 0);
+    for (int row = 1; row <= 20; ++row)
+        view.grid[row][1] = row == 6 || row == 8 ? "0" : "10";
+    sim.Set(902, 1);
+    ASSERT_TRUE(kvo.WriteSettingsToDevice(err)) << err;
+    EXPECT_EQ(view.changes.size(), 20u);
+    EXPECT_EQ(view.changes[0], (TDiffObj{"nst_trSZR", "niedostępna", "10"}));
+    EXPECT_EQ(view.changes[5].NewValue, "0");
+    Lines expected;
+    for (int row = 1; row <= 20; ++row)
+        expected.push_back(std::to_string(900 + row) + (row == 6 || row == 8 ? " 0" : " 1"));
+    expected.push_back("900 1");
+    EXPECT_EQ(Writes(), expected);
+    EXPECT_EQ(Traffic().front(), "3 801 120");  // the connect's read only
+}
+
+TEST_F(KvoWrite, Version2WritesOnlyThePort2Address)
+{
+    Load(VersionSettingsFile(2));
+    view["port2_zapis_z_nastawami"].checked = true;
+    view["Port2_adr"].text = "7";
+    ASSERT_TRUE(kvo.WriteSettingsToDevice(err)) << err;
+    EXPECT_EQ(view.changes,
+              (std::vector<TDiffObj>{{"Port szeregowy 2, Adres urządzenia", "niedostępna", "7"}}));
+    EXPECT_EQ(Traffic(), (Lines{"3 801 120", "3 801 120", "3 1294 1", "6 1274 7", "6 900 1"}));
+    EXPECT_EQ(sim.Get(1294), 7);
+}
+
+TEST_F(KvoWrite, UnknownPort2CodesShowTheirNumber)
+{
+    Load(GoldenSettingsFile(), 12);
+    sim.Set(1285, 9);
+    sim.Set(1286, 7);
+    kvo.UpdateFeatures();
+    std::vector<TDiffObj> rows;
+    ASSERT_TRUE(kvo.ListChangesBeforeWrite(rows, err)) << err;
+    EXPECT_EQ(rows.at(0).DeviceValue, "Kod=9");
+    EXPECT_EQ(rows.at(1).DeviceValue, "Kod=7");
+
+    kvo.Port2Conf.BaudCode = 9;
+    sim.Set(1285, 5);
+    ASSERT_TRUE(kvo.ListChangesBeforeWrite(rows, err)) << err;
+    EXPECT_EQ(rows.at(0), (TDiffObj{"Port szeregowy 2, Bity na sekundę", "9600", "kod=9"}));
+}
+
+}  // namespace
