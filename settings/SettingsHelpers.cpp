@@ -57,9 +57,11 @@ double ParseFloatDef(std::string_view text, double defaultValue)
     return ParseFloat(text, x) ? x : defaultValue;
 }
 
+bool HoldsInf(std::string_view text) { return XmlUpperCase(text).find("INF") != std::string::npos; }
+
 double StrToFloatEx(std::string_view text, double defaultValue)
 {
-    if (XmlUpperCase(text).find("INF") != std::string::npos)
+    if (HoldsInf(text))
         return std::numeric_limits<double>::quiet_NaN();
     return platform::StrToFloatDef(text, defaultValue, '.');
 }

@@ -49,9 +49,12 @@ constexpr Text kTexts[] = {
     {"TXT028_s", "Plik nie istnieje %s"},
 };
 
-// A FLOAT text as the item keeps it in memory: the number in the PC's form.
+// A FLOAT text as the item keeps it in memory: the number in the PC's form; an infinity as
+// the file writes it.
 std::string FloatInPcForm(const std::string& text)
 {
+    if (HoldsInf(text))
+        return text;
     return platform::FloatToStr(ParseFloatDef(text, 0),
                                 platform::PcFormatSettings().decimalSeparator);
 }
@@ -95,6 +98,28 @@ void TSttObject::AttributeChanged(const std::string& name, const std::string& va
         Source = value;
 }
 
+TSttObject::~TSttObject()
+{
+    // A group being destroyed is no longer a TSettGroup here, and is left alone.
+    if (auto* group = dynamic_cast<TSettGroup*>(GetParent()); group && counted_) {
+        --group->modifiedChildren_;
+        group->RefreshModified();
+    }
+}
+
+void TSttObject::CountInParent()
+{
+    auto* group = dynamic_cast<TSettGroup*>(GetParent());
+    const bool modified = Modified != 0;
+    if (!group || counted_ == modified)
+        return;
+    counted_ = modified;
+    if (modified)
+        ++group->modifiedChildren_;
+    else
+        --group->modifiedChildren_;
+}
+
 void TSttObject::SelectLanguage(std::string_view language)
 {
     TYObject::SelectLanguage(language);
@@ -107,6 +132,7 @@ void TSttObject::SelectLanguage(std::string_view language)
 TSettItem::TSettItem(TLhXMLNode* parent, std::string_view tag, TXmlMessageHandler handler)
     : TSttObject(parent, tag, std::move(handler)), handler_(MakeXCfgTool(stUnknown, *this))
 {
+    SetModified(false);
 }
 
 TSettItem::~TSettItem() = default;
@@ -132,10 +158,10 @@ void TSettItem::SetDefault(std::string_view text)
 
 void TSettItem::SetModified(bool modified)
 {
-    const bool was = Modified;
     Modified = modified;
+    CountInParent();
     if (auto* group = dynamic_cast<TSettGroup*>(GetParent()))
-        group->ChildModifiedChanged(was, modified);
+        group->RefreshModified();
 }
 
 std::string TSettItem::GetValueOrDefault() const { return hasValue_ ? value_ : default_; }
@@ -213,23 +239,10 @@ void TSettItem::SelectLanguage(std::string_view language)
 
 // ---- TSettGroup -----------------------------------------------------------------------------
 
-void TSettGroup::ChildModifiedChanged(bool was, bool now)
+void TSettGroup::RefreshModified()
 {
-    if (was != now) {
-        if (now)
-            ++modifiedChildren_;
-        else if (modifiedChildren_ > 0)
-            --modifiedChildren_;
-    }
-    const bool before = Modified;
     Modified = modifiedChildren_ > 0;
-    // The group's own parent counts it, and takes the count when one of its items changes.
-    if (auto* parent = dynamic_cast<TSettGroup*>(GetParent()); parent && before != Modified) {
-        if (Modified)
-            ++parent->modifiedChildren_;
-        else if (parent->modifiedChildren_ > 0)
-            --parent->modifiedChildren_;
-    }
+    CountInParent();
 }
 
 bool TSettGroup::CompareWith(TSettGroup* other, TCompareReport* report)

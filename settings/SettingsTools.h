@@ -14,10 +14,14 @@
 class TBaseXCfgTool;
 
 // An object of the tree with descriptions (which may hold several languages) and a source.
+class TSettGroup;
+
 class TSttObject : public TYObject {
 public:
     static std::string_view ClassName() { return "TSttObject"; }
     using TYObject::TYObject;
+    // A modified object that leaves its group no longer counts there.
+    ~TSttObject() override;
 
     void StoreAttributes() override;
     void AttributeChanged(const std::string& name, const std::string& value) override;
@@ -28,6 +32,13 @@ public:
     std::string Descr;
     std::string ShortDescr;
     std::string Source;
+
+protected:
+    // Brings the parent group's count of modified children up to date with Modified.
+    void CountInParent();
+
+private:
+    bool counted_ = false;  // held in the parent group's count
 };
 
 enum TSettType : std::uint8_t {
@@ -115,14 +126,16 @@ public:
     // values; the differences go to report when it is given.
     bool CompareWith(TSettGroup* other, TCompareReport* report);
 
-    // Called by a child item whose modified flag was set: the group is modified while any of
-    // its children is (a modified child that is removed leaves the group modified).
-    void ChildModifiedChanged(bool was, bool now);
-
     // Set once a missing value was reported anywhere below.
     bool Error = false;
 
 private:
+    friend class TSttObject;
+    friend class TSettItem;
+    // The flag follows the count of modified children; a change is counted one level up
+    // (where it shows when an item of that group changes).
+    void RefreshModified();
+
     std::size_t modifiedChildren_ = 0;  // children whose modified flag is set
 };
 

@@ -237,17 +237,17 @@ bool TFloatXCfgTool::Validate(std::string& text, std::string& message)
     return !limited;
 }
 
-std::string TFloatXCfgTool::GetDisplayText()
+namespace {
+// A FLOAT text as a file holds it: the number with '.', an infinity as written.
+std::string FloatInFileForm(const std::string& text)
 {
-    const std::string text = Owner().GetValueText();
-    return text.empty() ? text : XmlFloatToStr(ParseFloatDef(text, 0));
+    return text.empty() || HoldsInf(text) ? text : XmlFloatToStr(ParseFloatDef(text, 0));
 }
+} // namespace
 
-std::string TFloatXCfgTool::GetDefDisplayText()
-{
-    const std::string& text = Owner().Default();
-    return text.empty() ? text : XmlFloatToStr(ParseFloatDef(text, 0));
-}
+std::string TFloatXCfgTool::GetDisplayText() { return FloatInFileForm(Owner().GetValueText()); }
+
+std::string TFloatXCfgTool::GetDefDisplayText() { return FloatInFileForm(Owner().Default()); }
 
 // ---- STR ------------------------------------------------------------------------------------
 
@@ -357,7 +357,7 @@ bool TFileNameXCfgTool::Validate(std::string& text, std::string& message)
 {
     message.clear();
     std::error_code ec;
-    if (std::filesystem::exists(text, ec))
+    if (std::filesystem::exists(text, ec) && !std::filesystem::is_directory(text, ec))
         return true;
     const std::string format = SettingsText("TXT028_s");
     try {

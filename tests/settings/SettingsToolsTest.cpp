@@ -154,6 +154,68 @@ TEST(SettingsTree, ModifiedFollowsTheValueOneLevelUp)
     EXPECT_FALSE(group->Modified);
 }
 
+// The flag counts the children the group still holds; a new item is made through SetModified.
+TEST(SettingsTree, RemovedChildrenLeaveTheModifiedCount)
+{
+    auto doc = Load(kSettings);
+    TSettGroup* root = Root(*doc);
+    TSettGroup* group = root->FindGroup("G");
+    group->FindItem("X")->SetValue("7");
+    ASSERT_TRUE(group->Modified);
+    delete group->FindItem("X");  // a node takes itself out of its parent
+    EXPECT_FALSE(group->Modified);
+    TSettItem* s = group->FindItem("S");
+    s->SetValue("Off");
+    s->SetValue("On");
+    EXPECT_FALSE(group->Modified);
+
+    s->SetValue("Off");
+    group->ClearChildren();
+    EXPECT_FALSE(group->Modified);
+
+    // A removed modified group leaves its parent's count as well.
+    auto* item = root->AddChild<TSettItem>();
+    group->AddChild<TSettItem>()->SetValue("x");
+    ASSERT_TRUE(group->Modified);
+    delete group;
+    item->SetValue("y");
+    EXPECT_TRUE(root->Modified);
+    item->SetValue("");
+    EXPECT_FALSE(root->Modified);
+
+    root->Modified = 1;
+    root->AddChild<TSettItem>();
+    EXPECT_FALSE(root->Modified);
+}
+
+// An infinity in a FLOAT item stays as the file writes it, loaded and saved.
+TEST(SettingsTree, FloatInfinityKeepsWhatTheFileSays)
+{
+    const PcSeparator comma(',');
+    auto doc = Load("<GROUP NAME=\"R\">"
+                    "<ITEM NAME=\"A\" TYPE=\"FLOAT\" VALUE=\"INF\" DEFVALUE=\"-inf\"/>"
+                    "<ITEM NAME=\"B\" TYPE=\"FLOAT\" VALUE=\"-INF\" DEFVALUE=\"2.5\"/>"
+                    "<ITEM NAME=\"C\" TYPE=\"FLOAT\" VALUE=\"abc\"/></GROUP>");
+    TSettGroup* root = Root(*doc);
+    const struct {
+        const char* name;
+        const char* value;
+        const char* defaultValue;
+    } cases[] = {{"A", "INF", "-inf"}, {"B", "-INF", "2,5"}, {"C", "0", ""}};
+    for (const auto& c : cases) {
+        TSettItem* item = root->FindItem(c.name);
+        EXPECT_EQ(item->Value(), c.value) << c.name;
+        EXPECT_EQ(item->Default(), c.defaultValue) << c.name;
+        EXPECT_FALSE(item->Modified) << c.name;
+    }
+    TempDir dir;
+    root->SaveToFile((dir / "a.xml").string());
+    const std::string saved = FileBytes(dir / "a.xml");
+    for (const char* kept : {"VALUE=\"INF\" DEFVALUE=\"-inf\"", "VALUE=\"-INF\" DEFVALUE=\"2.5\"",
+                             "VALUE=\"0\""})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
+}
+
 TEST(SettingsTree, ComparisonReports)
 {
     auto newDoc = Load(kSettings);

@@ -49,6 +49,7 @@ TEST_F(XCfgTools, ValidateRepairsAndReports)
 {
     const std::string present = (dir_ / "present.cfg").string();
     const std::string missing = (dir_ / "missing.cfg").string();
+    const std::string folder = dir_.Path().string();
     struct Row {
         const char* type;
         Attributes attributes;
@@ -102,6 +103,7 @@ TEST_F(XCfgTools, ValidateRepairsAndReports)
          "missing comma, expected input format: dd/mm/yyyy,hh:mm:ss.zzzzzz:V"},
         {"FILE_NAME", {}, '.', present, present, true, ""},
         {"FILE_NAME", {}, '.', missing, missing, false, "Plik nie istnieje " + missing},
+        {"FILE_NAME", {}, '.', folder, folder, false, "Plik nie istnieje " + folder},
         {"DATE", {}, '.', "x", "x", false, "Nie znany typ danych"},
         {"?", {}, '.', "x", "x", false, "Nie znany typ danych"},
     };
