@@ -476,72 +476,286 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
     return true;
 }
 
-bool WriteFileAtomic(const std::string& target, std::string_view bytes, std::string* error)
+namespace {
+
+// The name a finished temporary file takes on its way to `path`. It is fixed, so a save that
+// is killed between the two steps leaves a file that the next save replaces.
+std::string StagingName(const std::string& path) { return path + ".tmp"; }
+
+// A target resolved through its links, with the permissions its replacement gets.
+struct Target {
+    std::string path;
+    mode_t mode = 0;
+    bool exists = false;
+};
+
+bool ResolveTarget(const std::string& target, Target& out, std::string* error)
 {
     if (target.empty() || target.back() == '/') {
         SetError(error, ErrnoText(target, "cannot write", EINVAL));
         return false;
     }
-    std::string path;
-    if (!FollowLinks(target, path, error))
+    if (!FollowLinks(target, out.path, error))
         return false;
-
     // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
     struct stat info {};
-    mode_t mode = 0;
-    if (::stat(path.c_str(), &info) == 0) {
-        // Write bits are checked by hand as well, since the superuser passes faccessat.
-        int code = 0;
-        if ((info.st_mode & 0222) == 0)
-            code = EACCES;
-        else if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-            code = errno;
-        if (code != 0) {
-            SetError(error, ErrnoText(target, "cannot write", code));
+    out.exists = ::stat(out.path.c_str(), &info) == 0;
+    if (!out.exists) {
+        out.mode = 0666 & ~ProcessUmask();
+        return true;
+    }
+    // Write bits are checked by hand as well, since the superuser passes faccessat.
+    int code = 0;
+    if ((info.st_mode & 0222) == 0)
+        code = EACCES;
+    else if (::faccessat(AT_FDCWD, out.path.c_str(), W_OK, AT_EACCESS) != 0)
+        code = errno;
+    if (code != 0) {
+        SetError(error, ErrnoText(target, "cannot write", code));
+        return false;
+    }
+    out.mode = info.st_mode & 07777;
+    return true;
+}
+
+// A new file in the folder of its destination, written, synced and not yet in place. Where
+// the file system allows it has no name until it is linked in, so a process killed while
+// writing leaves nothing behind.
+class Temporary {
+public:
+    Temporary() = default;
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary() { Discard(); }
+
+    // `fill` writes the content into the descriptor and returns 0 or the error number.
+    template <class Fill>
+    bool Create(const std::string& destination, const std::string& shownName, mode_t mode,
+                Fill fill, std::string* error)
+    {
+        Discard();
+        fd_ = ::open(FolderOf(destination).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd_ >= 0 && !Finish(shownName, mode, fill, error))
+            return false;
+        if (fd_ >= 0 && LinkAt(StagingName(destination)))
+            return true;
+        if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            SetError(error, ErrnoText(shownName, "cannot create a temporary file", errno));
             return false;
         }
-        mode = info.st_mode & 07777;
-    } else {
-        mode = 0666 & ~ProcessUmask();
+        // No unnamed files here, or no way to link one: a named file of a unique name.
+        Discard();
+        name_ = destination + ".XXXXXX";
+        // mkostemp makes a new file (O_EXCL), so nothing planted at the name is followed.
+        fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            name_.clear();
+            SetError(error, ErrnoText(shownName, "cannot create a temporary file", errno));
+            return false;
+        }
+        return Finish(shownName, mode, fill, error);
     }
 
-    // mkostemp makes a new file of a unique name (O_EXCL), so nothing planted there is followed.
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        SetError(error, ErrnoText(target, "cannot create a temporary file", errno));
+    // Takes over a file made elsewhere, to be removed unless it is moved into place.
+    void Adopt(std::string name)
+    {
+        Discard();
+        name_ = std::move(name);
+    }
+
+    // Renames the file to `path`, replacing what is there.
+    bool MoveTo(const std::string& path, const std::string& shownName, const char* what,
+                std::string* error)
+    {
+        if (::rename(name_.c_str(), path.c_str()) != 0) {
+            SetError(error, ErrnoText(shownName, what, errno));
+            return false;
+        }
+        name_.clear();
+        return true;
+    }
+
+    // Exchanges the file with what stands at `path`, which then is this temporary; where
+    // that is not possible (nothing there, or a file system that cannot) the file replaces
+    // it. `exchanged` tells which happened.
+    bool SwapInto(const std::string& path, const std::string& shownName, const char* what,
+                  bool& exchanged, std::string* error)
+    {
+        exchanged =
+            ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
+        return exchanged || MoveTo(path, shownName, what, error);
+    }
+
+    const std::string& Name() const { return name_; }
+
+    // Removes the file (a named one from its folder).
+    void Discard()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        if (!name_.empty())
+            ::unlink(name_.c_str());
+        name_.clear();
+    }
+
+private:
+    template <class Fill>
+    bool Finish(const std::string& shownName, mode_t mode, Fill fill, std::string* error)
+    {
+        const auto fail = [&](const char* what, int code) {
+            Discard();
+            SetError(error, ErrnoText(shownName, what, code));
+            return false;
+        };
+        if (::fchmod(fd_, mode) != 0)
+            return fail("cannot set permissions", errno);
+        if (const int code = fill(fd_); code != 0)
+            return fail("cannot write", code);
+        if (::fsync(fd_) != 0)
+            return fail("cannot flush", errno);
+        return true;
+    }
+
+    // Gives the unnamed file the name, replacing a file left there by a killed save.
+    bool LinkAt(const std::string& name)
+    {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
+                ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                name_ = name;
+                ::close(std::exchange(fd_, -1));
+                return true;
+            }
+            if (errno != EEXIST || ::unlink(name.c_str()) != 0)
+                break;
+        }
         return false;
     }
-    const auto fail = [&](const char* what, int code) {
-        ::unlink(temp.c_str());
-        SetError(error, ErrnoText(target, what, code));
-        return false;
-    };
-    if (::fchmod(fd, mode) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return fail("cannot set permissions", code);
-    }
-    if (!WriteAll(fd, bytes.data(), bytes.size())) {
-        const int code = errno;
-        ::close(fd);
-        return fail("cannot write", code);
-    }
-    if (::fsync(fd) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return fail("cannot flush", code);
-    }
-    if (::close(fd) != 0) {
-        return fail("cannot close", errno);
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        return fail("cannot replace", errno);
-    }
-    // Make the rename itself durable.
+
+    int fd_ = -1;
+    std::string name_;
+};
+
+void SyncFolderOf(const std::string& path)
+{
     const Descriptor dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd >= 0)
         ::fsync(dir.fd);
+}
+
+int WriteBytes(int fd, std::string_view bytes)
+{
+    return WriteAll(fd, bytes.data(), bytes.size()) ? 0 : errno;
+}
+
+// Copies the file at `path` into `fd`; 0 or the error number.
+int CopyFile(const std::string& path, int fd)
+{
+    const Descriptor source(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (source.fd < 0)
+        return errno;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(source.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        if (!WriteAll(fd, buffer, static_cast<std::size_t>(n)))
+            return errno;
+    }
+}
+
+} // namespace
+
+bool WriteFileAtomic(const std::string& target, std::string_view bytes, std::string* error)
+{
+    Target resolved;
+    if (!ResolveTarget(target, resolved, error))
+        return false;
+    Temporary temp;
+    const auto fill = [bytes](int fd) { return WriteBytes(fd, bytes); };
+    if (!temp.Create(resolved.path, target, resolved.mode, fill, error) ||
+        !temp.MoveTo(resolved.path, target, "cannot replace", error))
+        return false;
+    // Make the rename itself durable.
+    SyncFolderOf(resolved.path);
+    return true;
+}
+
+bool WriteFileWithBackup(const std::string& target, const std::string& backup,
+                         std::string_view bytes, std::string* error, SaveFailure* failure)
+{
+    const auto failed = [&](SaveFailure what) {
+        if (failure != nullptr)
+            *failure = what;
+        return false;
+    };
+    if (failure != nullptr)
+        *failure = SaveFailure::None;
+    Target resolved;
+    if (!ResolveTarget(target, resolved, error))
+        return failed(SaveFailure::Write);
+    Temporary temp;
+    const auto fill = [bytes](int fd) { return WriteBytes(fd, bytes); };
+    if (!temp.Create(resolved.path, target, resolved.mode, fill, error))
+        return failed(SaveFailure::Write);
+    if (!resolved.exists) {
+        if (!temp.MoveTo(resolved.path, target, "cannot replace", error))
+            return failed(SaveFailure::Write);
+        SyncFolderOf(resolved.path);
+        return true;
+    }
+
+    // The old file next to the backup under a staging name: a second link to it, or a copy
+    // where the file system cannot link it there.
+    struct stat old {};
+    if (::stat(resolved.path.c_str(), &old) != 0) {
+        SetError(error, ErrnoText(target, "cannot read", errno));
+        return failed(SaveFailure::Write);
+    }
+    struct stat standing {};
+    const bool hadBackup = ::lstat(backup.c_str(), &standing) == 0;
+    if (hadBackup && S_ISDIR(standing.st_mode)) {
+        SetError(error, ErrnoText(backup, "cannot create the backup", EISDIR));
+        return failed(SaveFailure::Backup);
+    }
+    Temporary copy;
+    const std::string staging = StagingName(backup);
+    bool linked = false;
+    for (int attempt = 0; attempt < 2 && !linked; ++attempt) {
+        linked = ::link(resolved.path.c_str(), staging.c_str()) == 0;
+        if (!linked && (errno != EEXIST || ::unlink(staging.c_str()) != 0))
+            break;
+    }
+    if (linked) {
+        copy.Adopt(staging);
+    } else {
+        const std::string& source = resolved.path;
+        const auto fillCopy = [&source](int fd) { return CopyFile(source, fd); };
+        if (!copy.Create(backup, backup, old.st_mode & 07777, fillCopy, error))
+            return failed(SaveFailure::Backup);
+    }
+
+    // The older backup is exchanged rather than overwritten, so that a failed replace can put
+    // it back.
+    bool exchanged = false;
+    if (!copy.SwapInto(backup, backup, "cannot create the backup", exchanged, error))
+        return failed(SaveFailure::Backup);
+    if (!temp.MoveTo(resolved.path, target, "cannot replace", error)) {
+        if (exchanged)
+            ::renameat2(AT_FDCWD, copy.Name().c_str(), AT_FDCWD, backup.c_str(), RENAME_EXCHANGE);
+        else if (!hadBackup)
+            ::unlink(backup.c_str());
+        return failed(SaveFailure::Write);
+    }
+    copy.Discard();  // the older backup
+    SyncFolderOf(resolved.path);
+    SyncFolderOf(backup);
     return true;
 }
 

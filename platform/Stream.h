@@ -126,12 +126,31 @@ private:
 bool ReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr,
                    std::uint64_t limit = DefaultReadLimit);
 
-// Replaces `target` with `bytes` atomically: writes a new temporary file of a unique name in
-// the same folder, checks every write, syncs it and renames it over the target. A symbolic
-// link is followed: the file it leads to is replaced and the link stays. A target without write
-// permission is refused, as a write to it would be. On any failure the temporary file is
-// removed, the target is left as it was and `error` gets the reason.
+// Replaces `target` with `bytes` atomically: writes a new file in the same folder, checks
+// every write, syncs it and renames it over the target. The new file has no name while it is
+// written where the file system allows that; it is then linked in as `target` + ".tmp" for the
+// rename (elsewhere it is written under a unique name). A process killed at any moment leaves
+// the old or the new file under the name, and at most that ".tmp" file, which the next save
+// replaces. A symbolic link is followed: the file it leads to is replaced and the link stays. A
+// target without write permission is refused, as a write to it would be. On any failure the
+// temporary file is removed, the target is left as it was and `error` gets the reason.
 bool WriteFileAtomic(const std::string& target, std::string_view bytes,
                      std::string* error = nullptr);
+
+// Which step of WriteFileWithBackup failed.
+enum class SaveFailure {
+    None,
+    Write,   // the new content could not be written or put in place
+    Backup,  // the old file could not be kept as the backup
+};
+
+// WriteFileAtomic that keeps the file being replaced as `backup`: once the new content is
+// written and synced, the old file is linked (or, where that fails, copied) to the backup
+// name, replacing an older backup, and then the target is replaced. No target: no backup is
+// made. A backup that is a folder, or one that cannot be made, fails the save. A failed save
+// leaves the target and the older backup as they were; `failure` tells which step failed.
+bool WriteFileWithBackup(const std::string& target, const std::string& backup,
+                         std::string_view bytes, std::string* error = nullptr,
+                         SaveFailure* failure = nullptr);
 
 } // namespace platform

@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <random>
+#include <set>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -323,6 +330,169 @@ TEST_F(StreamTest, AtomicReplaceWritesThroughALink)
     std::string error;
     EXPECT_FALSE(WriteFileAtomic(loop, "x", &error));
     EXPECT_NE(error.find("Too many levels of symbolic links"), std::string::npos) << error;
+}
+
+// The names in the test's folder.
+std::set<std::string> Names(const std::string& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A save killed at any moment leaves the old or the new file under the name, and nothing
+// behind but the one staging file that the next save replaces.
+TEST_F(StreamTest, ASaveKilledAtAnyMomentLeavesOneWholeFile)
+{
+    const std::string target = dir_ + "/Kvo.ini";
+    const std::string backup = dir_ + "/Kvo.bak";
+    const std::size_t size = 1u << 20;
+    const std::string contents[] = {std::string(size, 'A'), std::string(size, 'B')};
+    const auto whole = [&](const std::string& path) {
+        std::string text;
+        return ReadWholeFile(path, text) && (text == contents[0] || text == contents[1]);
+    };
+    std::mt19937 random(7);
+    for (const bool withBackup : {false, true}) {
+        SCOPED_TRACE(withBackup ? "with backup" : "atomic");
+        ASSERT_TRUE(WriteFileAtomic(target, contents[0]));
+        std::filesystem::remove(backup);
+        const std::set<std::string> allowed = {"Kvo.ini", "Kvo.ini.tmp", "Kvo.bak", "Kvo.bak.tmp"};
+        for (int round = 0; round < 30; ++round) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                for (int i = 1;; ++i) {
+                    const std::string& bytes = contents[i % 2];
+                    if (withBackup)
+                        WriteFileWithBackup(target, backup, bytes);
+                    else
+                        WriteFileAtomic(target, bytes);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 6000));
+            kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(whole(target)) << "round " << round;
+            if (withBackup && std::filesystem::exists(backup)) {
+                EXPECT_TRUE(whole(backup)) << "round " << round;
+            }
+            for (const std::string& name : Names(dir_)) {
+                EXPECT_TRUE(allowed.count(name)) << name << " left in round " << round;
+            }
+        }
+        std::string error;
+        ASSERT_TRUE(withBackup ? WriteFileWithBackup(target, backup, "x", &error)
+                               : WriteFileAtomic(target, "x", &error))
+            << error;
+        const std::set<std::string> expected =
+            withBackup ? std::set<std::string>{"Kvo.ini", "Kvo.bak"} : std::set<std::string>{"Kvo.ini"};
+        EXPECT_EQ(Names(dir_), expected);
+    }
+}
+
+// The old file becomes the backup only once the new one is written; a save that fails leaves
+// the target and the older backup as they were.
+TEST_F(StreamTest, SaveWithBackupKeepsTheOldFile)
+{
+    const std::string target = dir_ + "/KVO015.txt";
+    const std::string backup = dir_ + "/KVO015.bak";
+    // Another file system where there is one, so that the backup is a copy.
+    TempDir other(std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                            : std::filesystem::temp_directory_path());
+    struct Case {
+        const char* name;
+        const char* old;      // the target before, nullptr for none
+        const char* older;    // the backup before, nullptr for none
+        std::string backupAt;  // empty: `backup`
+        SaveFailure failure;
+        const char* reason;   // what the error says after the name
+    };
+    const Case cases[] = {
+        {"replaces the older backup", "old", "older", "", SaveFailure::None, ""},
+        {"makes the first backup", "old", nullptr, "", SaveFailure::None, ""},
+        {"no target, no backup", nullptr, "older", "", SaveFailure::None, ""},
+        {"backup on another file system", "old", "older", other.Path().string() + "/b.bak",
+         SaveFailure::None, ""},
+        {"read-only target", "old", "older", "", SaveFailure::Write,
+         ": cannot write: Permission denied"},
+        {"backup is a folder", "old", nullptr, "", SaveFailure::Backup,
+         ": cannot create the backup: Is a directory"},
+        {"file too large", "old", "older", "", SaveFailure::Write,
+         ": cannot write: File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bak = c.backupAt.empty() ? backup : c.backupAt;
+        std::filesystem::remove_all(target);
+        std::filesystem::remove_all(bak);
+        if (c.old) {
+            ASSERT_TRUE(WriteFileAtomic(target, c.old));
+        }
+        if (c.older) {
+            ASSERT_TRUE(WriteFileAtomic(bak, c.older));
+        }
+        if (c.failure == SaveFailure::Backup) {
+            std::filesystem::create_directory(bak);
+        }
+        const bool readOnly = std::string_view(c.name) == "read-only target";
+        if (readOnly) {
+            chmod(target.c_str(), 0444);
+        }
+        const bool tooLarge = std::string_view(c.name) == "file too large";
+        rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        if (tooLarge) {
+            rlimit small = limit;
+            small.rlim_cur = 2;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        std::string error;
+        SaveFailure failure = SaveFailure::Backup;
+        const bool saved = WriteFileWithBackup(target, bak, "new", &error, &failure);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, oldHandler);
+
+        EXPECT_EQ(saved, c.failure == SaveFailure::None);
+        EXPECT_EQ(failure, c.failure);
+        std::string text;
+        if (saved) {
+            ASSERT_TRUE(ReadWholeFile(target, text));
+            EXPECT_EQ(text, "new");
+            const char* expected = c.old ? c.old : c.older;
+            ASSERT_TRUE(ReadWholeFile(bak, text));
+            EXPECT_EQ(text, expected);
+        } else {
+            const std::string named = c.failure == SaveFailure::Backup ? bak : target;
+            EXPECT_EQ(error, named + c.reason);
+            ASSERT_TRUE(ReadWholeFile(target, text));
+            EXPECT_EQ(text, c.old);
+            if (c.older) {
+                ASSERT_TRUE(ReadWholeFile(bak, text));
+                EXPECT_EQ(text, c.older);
+            }
+        }
+        if (readOnly) {
+            chmod(target.c_str(), 0644);
+        }
+        std::filesystem::remove_all(bak);
+        EXPECT_EQ(Names(dir_), std::set<std::string>{"KVO015.txt"});
+        EXPECT_TRUE(std::filesystem::is_empty(other.Path()));
+    }
+
+    // A link stays a link: the file it leads to gets the content, the backup the old one.
+    ASSERT_TRUE(WriteFileAtomic(dir_ + "/real.txt", "old"));
+    std::filesystem::create_symlink("real.txt", dir_ + "/link.txt");
+    ASSERT_TRUE(WriteFileWithBackup(dir_ + "/link.txt", backup, "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/link.txt"));
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(dir_ + "/real.txt", text));
+    EXPECT_EQ(text, "new");
+    ASSERT_TRUE(ReadWholeFile(backup, text));
+    EXPECT_EQ(text, "old");
 }
 
 // Whatever stands at the name is removed, never written through.
