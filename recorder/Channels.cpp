@@ -148,12 +148,15 @@ double TAnalogDescr::Values(std::int64_t index) const
 
 void TAnalogDescr::ScanRange(const TWarningEvent& onWarning)
 {
-    // Raw values whose low 16 bits are 0x8000 mark missing samples and do not count.
+    // Raw values whose low 16 bits are 0x8000 mark missing samples: they do not count for the
+    // least value.
     std::int32_t least = INT32_MAX, greatest = INT32_MIN;
+    bool present = false;
     const auto take = [&](std::int32_t v) {
-        const bool present = (v & 0xFFFF) != 0x8000;
-        least = present && v < least ? v : least;
-        greatest = present && v > greatest ? v : greatest;
+        const bool here = (v & 0xFFFF) != 0x8000;
+        least = here && v < least ? v : least;
+        present = present || here;
+        greatest = v > greatest ? v : greatest;
     };
     if (memoryMode_ == 0) {
         for (std::int32_t v : IntSamples)
@@ -162,13 +165,11 @@ void TAnalogDescr::ScanRange(const TWarningEvent& onWarning)
         for (std::int64_t i = 0; i < sampleCount_; ++i)
             take(GetRawValue(i));
     }
-    if (least > greatest)
-        return;  // no sample present
-    if (Max < greatest) {
+    if (sampleCount_ > 0 && Max < greatest) {
         Warn(onWarning, "Comtrade warning : Data > Max for : " + ChannelId());
         Max = greatest;
     }
-    if (Min > least) {
+    if (present && Min > least) {
         Warn(onWarning, "Comtrade warning : Data < Min for : " + ChannelId());
         Min = least;
     }
@@ -236,7 +237,9 @@ std::int32_t TChannelList<Channel>::GetMaxChannelNumber() const
 template <class Channel>
 Channel& TChannelList<Channel>::Append(std::unique_ptr<Channel> channel)
 {
-    const std::int32_t last = GetMaxChannelNumber();
+    if (!items_.empty())
+        greatestBefore_ = std::max(greatestBefore_, items_.back()->ChannelNumber);
+    const std::int32_t last = greatestBefore_;
     channel->ChannelNumber = last == INT32_MAX ? last : last + 1;
     if (Owner)
         channel->SetSampleCount(Owner->GetSampleCount());

@@ -139,7 +139,11 @@ public:
     std::size_t Count() const { return items_.size(); }
     Channel& GetItem(std::size_t index) const { return *items_.at(index); }
     Channel& operator[](std::size_t index) const { return *items_[index]; }
-    void Clear() { items_.clear(); }
+    void Clear()
+    {
+        items_.clear();
+        greatestBefore_ = 0;
+    }
     // Greatest channel number, 0 when empty.
     std::int32_t GetMaxChannelNumber() const;
 
@@ -149,9 +153,13 @@ public:
     TComtrade* Owner;
 
 protected:
+    // The new channel's number is one above the greatest so far. Readers number a channel
+    // right after adding it, so the greatest of the earlier channels is kept as they are passed
+    // and only the last channel is looked at again.
     Channel& Append(std::unique_ptr<Channel> channel);
 
     std::vector<std::unique_ptr<Channel>> items_;
+    std::int32_t greatestBefore_ = 0;  // greatest number of all channels but the last
 };
 
 class TAnalogList : public TChannelList<TAnalogDescr> {

@@ -13,10 +13,17 @@ void TRateDescr::SetEndSample(std::int64_t value)
     if (value < 0)
         throw ERecorderError("Incorrect EndSample Value");
     endSample_ = value;
-    if (StartSample > value)
+    const std::int64_t previous =
+        Owner && index_ > 0 && index_ < Owner->Count() && &(*Owner)[index_] == this
+            ? (*Owner)[index_ - 1].EndSample()
+            : StartSample;
+    if (previous > value)
         throw ERecorderError("Incorrect EndSample Value");
-    if (Owner)
+    if (Owner) {
+        Owner->count_ = Owner->GetTotalSamples();
         Owner->RebuildTimes();
+        Owner->ResetSampleNumbers();
+    }
 }
 
 TRateDescr& TRateList::AddRate()
@@ -24,15 +31,56 @@ TRateDescr& TRateList::AddRate()
     auto segment = ComtradeClasses().rateSegment();
     segment->Owner = this;
     segment->StartSample = items_.empty() ? 0 : items_.back()->EndSample();
+    segment->index_ = items_.size();
     items_.push_back(std::move(segment));
+    Touch();
     return *items_.back();
 }
 
 void TRateList::Clear()
 {
     items_.clear();
-    Times.clear();
-    SampleNumbers.clear();
+    count_ = 0;
+    times_.clear();
+    numbers_.clear();
+    Touch();
+}
+
+void TRateList::Touch() { dirty_ = true; }
+
+void TRateList::Settle() const
+{
+    if (!dirty_)
+        return;
+    spans_.clear();
+    spans_.reserve(items_.size());
+    stamps_ = items_.empty();
+    std::int64_t first = 0;
+    double t0 = 0.0;
+    for (std::size_t j = 0; j < items_.size(); ++j) {
+        const double period = 1.0 / items_[j]->Rate;
+        stamps_ = stamps_ || items_[j]->Rate == 0.0;
+        spans_.push_back({first, t0, period});
+        // An end below the segment's first sample gives the segment no sample.
+        const std::int64_t end = std::max(first, items_[j]->EndSample());
+        t0 += static_cast<double>(end - first) * period;
+        first = end;
+    }
+    if (rebuild_ && !stamps_)
+        times_.clear();
+    rebuild_ = false;
+    dirty_ = false;
+}
+
+double TRateList::ComputedTime(std::int64_t index) const
+{
+    if (stamps_ || spans_.empty())
+        return 0.0;
+    // The last segment that starts at or before the index; the last one goes on for ever.
+    const auto after = std::upper_bound(spans_.begin(), spans_.end(), index,
+                                        [](std::int64_t i, const Span& s) { return i < s.first; });
+    const Span& span = after == spans_.begin() ? spans_.front() : *(after - 1);
+    return static_cast<double>(index - span.first) * span.period + span.t0;
 }
 
 bool TRateList::UsesTimeStamps() const
@@ -48,19 +96,17 @@ std::int64_t TRateList::GetTotalSamples() const
 
 void TRateList::SetTimeCount(std::int64_t count)
 {
-    const auto n = static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
-    const std::size_t old = SampleNumbers.size();
-    Times.resize(n);
-    SampleNumbers.resize(n);
-    for (std::size_t i = old; i < n; ++i)
-        SampleNumbers[i] = static_cast<std::int64_t>(i) + 1;
-    RebuildTimes();
+    const std::int64_t n = std::max<std::int64_t>(count, 0);
     if (Owner) {
         for (auto& channel : Owner->Analogs())
-            channel->SetSampleCount(static_cast<std::int64_t>(n));
+            channel->SetSampleCount(n);
         for (auto& channel : Owner->Digitals())
-            channel->SetSampleCount(static_cast<std::int64_t>(n));
+            channel->SetSampleCount(n);
     }
+    count_ = n;
+    if (static_cast<std::int64_t>(numbers_.size()) > n)
+        numbers_.resize(static_cast<std::size_t>(n));
+    RebuildTimes();
 }
 
 double TRateList::GetTime(std::int64_t index) const
@@ -68,28 +114,72 @@ double TRateList::GetTime(std::int64_t index) const
     if (index < 0 || index >= GetTimeCount())
         throw ERecorderError(fmt::sprintf("RateList: Index %d, out of Bounds: <0..%d>", index,
                                           GetTimeCount() - 1));
-    return Times[static_cast<std::size_t>(index)];
+    Settle();
+    const auto i = static_cast<std::size_t>(index);
+    return i < times_.size() ? times_[i] : ComputedTime(index);
 }
 
 void TRateList::SetTime(std::int64_t index, double value)
 {
     if (index < 0 || index >= GetTimeCount())
         throw ERecorderError("TRateList.FSetTime: Index out of time buffer range.");
-    Times[static_cast<std::size_t>(index)] = value;
+    MutableTimes()[index] = value;
 }
 
 std::int64_t TRateList::GetSampleIndex(std::int64_t index) const
 {
-    if (index < 0 || index >= static_cast<std::int64_t>(SampleNumbers.size()))
+    if (index < 0 || index >= GetTimeCount())
         throw ERecorderError("TRateList.FGetSamplIdx: Index out of range.");
-    return SampleNumbers[static_cast<std::size_t>(index)];
+    const auto i = static_cast<std::size_t>(index);
+    return i < numbers_.size() ? numbers_[i] : index + 1;
 }
 
 void TRateList::SetSampleIndex(std::int64_t index, std::int64_t value)
 {
-    if (index < 0 || index >= static_cast<std::int64_t>(SampleNumbers.size()))
+    if (index < 0 || index >= GetTimeCount())
         throw ERecorderError("TRateList.FSetSamplIdx: Index out of range.");
-    SampleNumbers[static_cast<std::size_t>(index)] = value;
+    MutableSampleNumbers()[index] = value;
+}
+
+std::vector<double> TRateList::GetTimes() const
+{
+    Settle();
+    std::vector<double> times(static_cast<std::size_t>(count_));
+    for (std::size_t i = 0; i < times.size(); ++i)
+        times[i] = i < times_.size() ? times_[i] : ComputedTime(static_cast<std::int64_t>(i));
+    return times;
+}
+
+void TRateList::SetTimes(std::vector<double> times)
+{
+    Settle();
+    times.resize(static_cast<std::size_t>(count_));
+    times_ = std::move(times);
+}
+
+double* TRateList::MutableTimes()
+{
+    Settle();
+    const auto n = static_cast<std::size_t>(count_);
+    if (times_.size() < n) {
+        std::size_t i = times_.size();
+        times_.resize(n);
+        for (; i < n; ++i)
+            times_[i] = ComputedTime(static_cast<std::int64_t>(i));
+    }
+    return times_.data();
+}
+
+std::int64_t* TRateList::MutableSampleNumbers()
+{
+    const auto n = static_cast<std::size_t>(count_);
+    if (numbers_.size() < n) {
+        std::size_t i = numbers_.size();
+        numbers_.resize(n);
+        for (; i < n; ++i)
+            numbers_[i] = static_cast<std::int64_t>(i) + 1;
+    }
+    return numbers_.data();
 }
 
 double TRateList::CalcSampleTime(std::int64_t n) const
@@ -113,11 +203,11 @@ double TRateList::CalcSampleTime(std::int64_t n) const
 std::int64_t TRateList::GetSampleTime(double t) const
 {
     if (UsesTimeStamps()) {
-        std::size_t i = 0;
-        for (std::size_t h = Times.size() / 2; h > 0; h /= 2)
-            if (i + h < Times.size() && t > Times[i + h])
+        std::int64_t i = 0;
+        for (std::int64_t h = count_ / 2; h > 0; h /= 2)
+            if (i + h < count_ && t > GetTime(i + h))
                 i += h;
-        return static_cast<std::int64_t>(i);
+        return i;
     }
     std::int64_t n = 0;
     double elapsed = 0.0;
@@ -139,20 +229,22 @@ std::int64_t TRateList::GetSampleTime(double t) const
 TRateList::PeriodStats TRateList::GetPeriodStats() const
 {
     PeriodStats stats;
-    if (Times.empty())
+    if (count_ == 0)
         return stats;
-    if (Times.size() == 1) {
+    if (count_ == 1) {
         if (!items_.empty() && items_[0]->Rate != 0.0)
             stats.least = stats.greatest = stats.mean = 1.0 / items_[0]->Rate;
         return stats;
     }
-    stats.least = stats.greatest = Times[1] - Times[0];
-    for (std::size_t k = 0; k + 1 < Times.size(); ++k) {
-        const double d = Times[k + 1] - Times[k];
-        stats.least = std::min(stats.least, d);
-        stats.greatest = std::max(stats.greatest, d);
+    double previous = GetTime(0);
+    stats.least = stats.greatest = GetTime(1) - previous;
+    for (std::int64_t k = 1; k < count_; ++k) {
+        const double t = GetTime(k);
+        stats.least = std::min(stats.least, t - previous);
+        stats.greatest = std::max(stats.greatest, t - previous);
+        previous = t;
     }
-    stats.mean = (Times.back() - Times.front()) / static_cast<double>(Times.size() - 1);
+    stats.mean = (previous - GetTime(0)) / static_cast<double>(count_ - 1);
     return stats;
 }
 
@@ -164,29 +256,14 @@ double TRateList::GetMeanSampleRate() const
 
 void TRateList::RebuildTimes()
 {
-    if (UsesTimeStamps() || Times.empty())
-        return;
-    // Segment by segment: a segment starts one period of the previous one after its last sample.
-    double t0 = 0.0;
-    std::size_t k = 0;
-    for (std::size_t j = 0; j < items_.size() && k < Times.size(); ++j) {
-        const double period = 1.0 / items_[j]->Rate;
-        const bool last = j + 1 == items_.size();
-        const std::size_t end = last ? Times.size()
-                                     : std::min(Times.size(),
-                                                static_cast<std::size_t>(items_[j]->EndSample()));
-        const std::size_t first = k;
-        for (; k < end; ++k)
-            Times[k] = static_cast<double>(k - first) * period + t0;
-        t0 = static_cast<double>(k - first) * period + t0;
-    }
+    // Stored times give way to the rates when next looked at (time stamps keep them).
+    rebuild_ = true;
+    Touch();
+    if (static_cast<std::int64_t>(times_.size()) > count_)
+        times_.resize(static_cast<std::size_t>(count_));
 }
 
-void TRateList::ResetSampleNumbers()
-{
-    for (std::size_t i = 0; i < SampleNumbers.size(); ++i)
-        SampleNumbers[i] = static_cast<std::int64_t>(i) + 1;
-}
+void TRateList::ResetSampleNumbers() { numbers_.clear(); }
 
 TComtrade::TComtrade()
 {

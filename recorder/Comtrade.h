@@ -22,21 +22,26 @@ public:
 
     std::int64_t EndSample() const { return endSample_; }
     // Throws "Incorrect EndSample Value" for a negative value or one below the previous
-    // segment's end (the value stays stored); then the owner refills its times.
+    // segment's end (the value stays stored); then the owner takes the new end as its sample
+    // count and rebuilds its times and sample numbers.
     void SetEndSample(std::int64_t value);
     std::int64_t SampleCount() const { return endSample_ - StartSample; }
     double Duration() const { return static_cast<double>(SampleCount()) / Rate; }
 
     TRateList* Owner = nullptr;
-    std::int64_t StartSample = 0;  // end of the previous segment
+    std::int64_t StartSample = 0;  // end of the previous segment when added
     double Rate = 0.0;             // samples per second; 0: times come from the time stamps
 
 private:
+    friend class TRateList;
+    std::size_t index_ = 0;  // position in the owner's list
     std::int64_t endSample_ = 0;
 };
 
 // The segments, and the time (seconds from the first sample) and number of each sample.
-// Times and SampleNumbers are as long as the recording has samples.
+// Times computed from the rates and the default numbers 1..n are not stored: only times and
+// numbers that were set take memory, so a count claimed by a header costs nothing until the
+// channels are filled.
 class TRateList {
 public:
     explicit TRateList(TComtrade* owner = nullptr) : Owner(owner) {}
@@ -55,14 +60,21 @@ public:
     // End sample of the last segment, 0 when there is none.
     std::int64_t GetTotalSamples() const;
 
-    std::int64_t GetTimeCount() const { return static_cast<std::int64_t>(Times.size()); }
-    // Sizes the times, the sample numbers (new ones count on from the old length) and the
-    // owner's channels; with rates the times are computed from them.
+    std::int64_t GetTimeCount() const { return count_; }
+    // Sets the number of samples and sizes the owner's channels; new sample numbers count on
+    // from the old length; with rates the times are computed from them.
     void SetTimeCount(std::int64_t count);
     double GetTime(std::int64_t index) const;
     void SetTime(std::int64_t index, double value);
     std::int64_t GetSampleIndex(std::int64_t index) const;
     void SetSampleIndex(std::int64_t index, std::int64_t value);
+    // Every time, in order.
+    std::vector<double> GetTimes() const;
+    // Stores the times of every sample (as many as the count).
+    void SetTimes(std::vector<double> times);
+    // The stored times and numbers of all samples, for loaders that fill them in bulk.
+    double* MutableTimes();
+    std::int64_t* MutableSampleNumbers();
 
     // Seconds from the first sample to sample index n, from the rates; past the last segment
     // the last rate goes on.
@@ -81,11 +93,30 @@ public:
     void ResetSampleNumbers();
 
     TComtrade* Owner;
-    std::vector<double> Times;
-    std::vector<std::int64_t> SampleNumbers;
 
 private:
+    friend class TRateDescr;
+    // Where each segment starts (sample index and time) and its period, built when first needed
+    // after the segments changed.
+    struct Span {
+        std::int64_t first;
+        double t0;
+        double period;
+    };
+    void Touch();
+    void Settle() const;
+    double ComputedTime(std::int64_t index) const;
+
     std::vector<std::unique_ptr<TRateDescr>> items_;
+    std::int64_t count_ = 0;
+    // Stored times and numbers: a prefix of the samples; past it the times come from the
+    // rates (0 with time stamps) and the numbers are index + 1.
+    mutable std::vector<double> times_;
+    std::vector<std::int64_t> numbers_;
+    mutable std::vector<Span> spans_;
+    mutable bool stamps_ = true;
+    mutable bool dirty_ = false;
+    mutable bool rebuild_ = false;
 };
 
 struct TObFileParam {

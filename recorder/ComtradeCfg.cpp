@@ -339,9 +339,15 @@ std::string ReadCfgFromList(TComtrade& recording, platform::Stream& stream,
     if (stream.Seek(0, platform::SeekOrigin::Begin) != 0)
         throw ERecorderError(fmt::sprintf("Błąd w %u linii pliku .cfg : %s", 0u, "cannot read"));
     SourceList source(platform::SplitLines(platform::ReadToEnd(stream)));
+    // The end sample claims a count; the data parser sizes the recording from what its file
+    // holds, so the count stays as it was until then.
+    const std::int64_t count = recording.GetSampleCount();
     try {
-        return ReadCfg(recording, source, onWarning);
+        std::string fileType = ReadCfg(recording, source, onWarning);
+        recording.SetSampleCount(count);
+        return fileType;
     } catch (const std::exception& e) {
+        recording.SetSampleCount(count);
         throw ERecorderError(fmt::sprintf("Błąd w %u linii pliku .cfg : %s",
                                           static_cast<unsigned>(source.Cursor()), e.what()));
     }

@@ -17,6 +17,9 @@
 namespace {
 
 constexpr std::uint32_t FailedStamp = 0xFFFFFFFF;
+// Missing analog samples: the binary code and the ASCII code.
+constexpr std::int32_t BinaryMissing = -32768;
+constexpr std::int32_t AsciiMissing = 99999;
 constexpr std::size_t ChunkRecords = 2048;
 constexpr std::size_t TileRecords = 64;
 
@@ -119,8 +122,8 @@ private:
     bool done_ = false;
 };
 
-// The data lines of an ASCII file: it ends at a NUL, a substitute character (0x1A) or an
-// empty line.
+// The data lines of an ASCII file, which ends at a NUL or a substitute character (0x1A); blank
+// lines carry nothing and are passed over.
 std::vector<std::string_view> DataLines(std::string_view text)
 {
     std::size_t size = 0;
@@ -134,12 +137,17 @@ std::vector<std::string_view> DataLines(std::string_view text)
         while (end < text.size() && text[end] != '\r' && text[end] != '\n')
             ++end;
         const std::string_view line = text.substr(start, end - start);
-        if (TrimView(line).empty())
-            break;
-        lines.push_back(line);
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (!TrimView(line).empty())
+            lines.push_back(line);
+        start = end + 1;
     }
     return lines;
+}
+
+void WarnShort(const TWarningEvent& onWarning, std::int64_t held, std::int64_t expected)
+{
+    Warn(onWarning,
+         fmt::format("Comtrade warning : the data file holds {} of {} samples", held, expected));
 }
 
 std::string LineErrorText(std::int64_t index, const std::string& message)
@@ -185,8 +193,8 @@ void SettleTimeMultiplier(TComtrade& recording, std::int64_t first, std::int64_t
         if (rates.Count() > 0 && rates[0].Rate > 0.0)
             multiplier = 1'000'000.0 / rates[0].Rate;
         else if (count > 1)
-            multiplier = (rates.Times.back() - rates.Times.front()) / static_cast<double>(count) *
-                         1'000'000.0;
+            multiplier = (rates.GetTime(count - 1) - rates.GetTime(0)) /
+                         static_cast<double>(count) * 1'000'000.0;
         if (multiplier <= 0.0 || !std::isfinite(multiplier))
             multiplier = 1.0;
     }
@@ -240,13 +248,15 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
         if (n == 0) {
             n = records;
         } else if (records < n) {
-            Warn(onWarning, fmt::format("Comtrade warning : the data file holds {} of {} samples",
-                                        records, n));
+            WarnShort(onWarning, records, n);
             n = records;
         }
         recording.SetSampleCount(n);
+        rates.ResetSampleNumbers();
 
         const bool stamps = rates.UsesTimeStamps();
+        double* times = stamps ? rates.MutableTimes() : nullptr;
+        std::int64_t* numbers = nullptr;  // stored once a number differs from its index + 1
         const double toSeconds = recording.FileParam.TimeMultiplier / 1'000'000.0;
         std::vector<unsigned char> buffer(ChunkRecords * recordSize);
         for (std::int64_t base = 0; base < n;) {
@@ -273,10 +283,14 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
                 const auto at = static_cast<std::size_t>(base) + tile;
                 for (std::size_t r = 0; r < rows; ++r) {
                     const unsigned char* record = tileData + r * recordSize;
-                    if (const std::uint32_t number = Le32(record))
-                        rates.SampleNumbers[at + r] = number;
-                    if (stamps)
-                        rates.Times[at + r] = Le32(record + 4) * toSeconds;
+                    const std::uint32_t number = Le32(record);
+                    if (number != 0 && (numbers || number != at + r + 1)) {
+                        if (!numbers)
+                            numbers = rates.MutableSampleNumbers();
+                        numbers[at + r] = number;
+                    }
+                    if (times)
+                        times[at + r] = Le32(record + 4) * toSeconds;
                 }
                 for (std::size_t j = 0; j < na; ++j) {
                     TAnalogDescr& channel = analogs[j];
@@ -328,6 +342,8 @@ void TBinaryDataFileParser::SaveDataToStream(TComtrade& recording, const TString
     const std::size_t nw = (s.digitals.size() + 15) / 16;
     const std::size_t recordSize = 8 + 2 * na + 2 * nw;
     const double t0 = s.last > s.first ? rates.GetTime(s.first) : 0.0;
+    // An ASCII file's missing code is written as the binary one.
+    const bool asciiSource = recording.DataFileFormat() == 0;
 
     std::string out(static_cast<std::size_t>(s.last - s.first) * recordSize, '\0');
     auto* data = reinterpret_cast<unsigned char*>(out.data());
@@ -335,13 +351,15 @@ void TBinaryDataFileParser::SaveDataToStream(TComtrade& recording, const TString
     for (std::int64_t i = s.first; i < s.last; ++i) {
         unsigned char* record = data + static_cast<std::size_t>(i - s.first) * recordSize;
         PutLe32(record, static_cast<std::uint32_t>(i + 1 - s.first));
-        PutLe32(record + 4, StampOf(rates.Times[static_cast<std::size_t>(i)] - t0, multiplier));
+        PutLe32(record + 4, StampOf(rates.GetTime(i) - t0, multiplier));
         for (std::size_t j = 0; j < na; ++j) {
-            std::int32_t raw = -32768;
+            std::int32_t raw = BinaryMissing;
             try {
                 raw = s.analogs[j]->GetRawValue(i);
             } catch (const ERecorderError&) {
             }
+            if (asciiSource && raw == AsciiMissing && s.analogs[j]->MemoryMode() == 0)
+                raw = BinaryMissing;
             if (raw < -32768 || raw > 32767) {
                 if (!clipped[j])
                     Warn(onWarning, "Comtrade warning : values beyond 16 bits clipped for : " +
@@ -368,7 +386,7 @@ const TAsciiDataFileParser& TAsciiDataFileParser::Instance()
 }
 
 void TAsciiDataFileParser::LoadDataFromStream(TComtrade& recording, const TStringArray& names,
-                                              const TWarningEvent&,
+                                              const TWarningEvent& onWarning,
                                               const TStreamArray& streams) const
 {
     platform::Stream* stream = FindStreamByExt(".DAT", names, streams);
@@ -392,38 +410,70 @@ void TAsciiDataFileParser::LoadDataFromStream(TComtrade& recording, const TStrin
     }
     const std::vector<std::string_view> lines = DataLines(text);
     const auto n = static_cast<std::int64_t>(lines.size());
-    recording.SetSampleCount(n);
 
     TAnalogList& analogs = recording.Analogs();
     TCyfrList& digitals = recording.Digitals();
     TRateList& rates = recording.Rates();
+    const std::size_t na = analogs.Count();
+    const std::size_t nd = digitals.Count();
+    // A line needs a comma between its fields and a digit in each value field; the recording is
+    // sized only up to the first line too short for that, which cannot load.
+    const std::size_t shortest = 1 + 2 * (na + nd);
+    std::int64_t count = 0;
+    while (count < n && lines[static_cast<std::size_t>(count)].size() >= shortest)
+        ++count;
+    const std::int64_t expected = rates.GetTotalSamples();
+    recording.SetSampleCount(count);
+    rates.ResetSampleNumbers();
+
     const bool stamps = rates.UsesTimeStamps();
+    double* times = stamps ? rates.MutableTimes() : nullptr;
+    std::int64_t* numbers = nullptr;  // stored once a number differs from its index + 1
     const double toSeconds = recording.FileParam.TimeMultiplier / 1'000'000.0;
+    std::vector<std::int32_t> values(na);
+    std::vector<std::uint8_t> states(nd);
     for (std::int64_t i = 0; i < n; ++i) {
         const auto at = static_cast<std::size_t>(i);
+        std::int64_t sampleNumber = i + 1;
+        double time = 0.0;
         try {
             FieldReader fields(lines[at]);
             const std::string_view number = TrimView(fields.Next());
             if (!number.empty())
-                rates.SampleNumbers[at] = ParseInt<std::int64_t>(number);
+                sampleNumber = ParseInt<std::int64_t>(number);
             const std::string_view stamp = fields.Next();
             if (stamps) {
                 try {
-                    rates.Times[at] = static_cast<double>(ParseInt<std::int64_t>(stamp)) * toSeconds;
+                    time = static_cast<double>(ParseInt<std::int64_t>(stamp)) * toSeconds;
                 } catch (const std::exception& e) {
                     throw ERecorderError(ParserText("KEY_READ_SAMP_TIME") + " " +
                                          std::to_string(i) + " " + ParserText("KEY_ERROR") +
                                          e.what());
                 }
             }
-            for (std::size_t j = 0; j < analogs.Count(); ++j)
-                analogs[j].SetRawValue(i, ParseInt<std::int32_t>(fields.Next()));
-            for (std::size_t k = 0; k < digitals.Count(); ++k)
-                digitals[k].Samples[at] = ParseInt<std::int64_t>(fields.Next()) != 0;
+            for (std::size_t j = 0; j < na; ++j)
+                values[j] = ParseInt<std::int32_t>(fields.Next());
+            for (std::size_t k = 0; k < nd; ++k)
+                states[k] = ParseInt<std::int64_t>(fields.Next()) != 0;
+            if (i >= count)  // cannot happen: a short line misses a field
+                throw ERecorderError("List index out of bounds");
         } catch (const std::exception& e) {
             throw ERecorderError(LineErrorText(i, e.what()));
         }
+        if (numbers || sampleNumber != i + 1) {
+            if (!numbers)
+                numbers = rates.MutableSampleNumbers();
+            numbers[at] = sampleNumber;
+        }
+        if (times)
+            times[at] = time;
+        for (std::size_t j = 0; j < na; ++j)
+            analogs[j].SetRawValue(i, values[j]);
+        for (std::size_t k = 0; k < nd; ++k)
+            digitals[k].Samples[at] = states[k];
     }
+    if (expected > n)
+        WarnShort(onWarning, n, expected);
 }
 
 void TAsciiDataFileParser::SaveDataToStream(TComtrade& recording, const TStringArray& names,
@@ -437,6 +487,8 @@ void TAsciiDataFileParser::SaveDataToStream(TComtrade& recording, const TStringA
     const double multiplier = recording.FileParam.TimeMultiplier;
     const double t0 = s.last > s.first ? rates.GetTime(s.first) : 0.0;
     const std::int64_t firstNumber = s.last > s.first ? rates.GetSampleIndex(s.first) : 0;
+    // A binary file's missing code is written as the ASCII one.
+    const bool binarySource = recording.DataFileFormat() == 1;
 
     std::string out;
     char number[24];
@@ -446,12 +498,14 @@ void TAsciiDataFileParser::SaveDataToStream(TComtrade& recording, const TStringA
     };
     for (std::int64_t i = s.first; i < s.last; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        append(rates.SampleNumbers[at] - firstNumber + 1);
+        append(rates.GetSampleIndex(i) - firstNumber + 1);
         out += ',';
-        append(StampOf(rates.Times[at] - t0, multiplier));
+        append(StampOf(rates.GetTime(i) - t0, multiplier));
         for (const TAnalogDescr* channel : s.analogs) {
             out += ',';
-            append(channel->GetRawValue(i));
+            const std::int32_t raw = channel->GetRawValue(i);
+            append(binarySource && raw == BinaryMissing && channel->MemoryMode() == 0 ? AsciiMissing
+                                                                                     : raw);
         }
         for (const TCyfrDescr* channel : s.digitals)
             out += channel->Samples[at] ? ",1" : ",0";

@@ -274,8 +274,6 @@ void TComtradeInterface::Save(TComtrade& recording, TStringArray& names,
     GetSaveRange(recording, useViewRange, first, last);
 
     const std::uint8_t dataFormat = format == "ASCII" ? 0 : 1;
-    if (dataFormat != recording.DataFileFormat())
-        recording.SetDataFileFormat(dataFormat);
     GetFileSet("", names, false);
     streams.clear();
     TStreamArray open;
@@ -290,7 +288,10 @@ void TComtradeInterface::Save(TComtrade& recording, TStringArray& names,
     SettleTimeMultiplier(recording, first, last, onWarning);
 
     WriteCfgToStream(recording, *open[0], digitals, analogs, last, first, dataFormat);
+    // The parser still sees the format the samples came in (its missing-value code).
     WriteDataFile(format, recording, names, onWarning, open, useViewRange, visibleOnly);
+    if (dataFormat != recording.DataFileFormat())
+        recording.SetDataFileFormat(dataFormat);
     if (const int hdr = FindFileByExt(".HDR", names); hdr >= 0 && !recording.HeaderLines.empty())
         WriteText(*open[hdr], platform::LinesToText(recording.HeaderLines, "\r\n"));
     if (const int inf = FindFileByExt(".INF", names); inf >= 0) {
@@ -302,7 +303,7 @@ void TComtradeInterface::Save(TComtrade& recording, TStringArray& names,
 void TComtradeInterface::Load(TComtrade& recording, const TStringArray& names,
                               const TWarningEvent& onWarning, const TStreamArray& streams,
                               const std::string&) const
-{
+try {
     const auto stream = [&](int index) -> platform::Stream* {
         return index >= 0 && static_cast<std::size_t>(index) < streams.size() ? streams[index]
                                                                                : nullptr;
@@ -322,6 +323,8 @@ void TComtradeInterface::Load(TComtrade& recording, const TStringArray& names,
         ReadViewInfoFromStream(recording, *defaults);
     ReadInfViewKeys(recording);
     ReadRecAttribs(recording.Inf, recording.RecAttribs);
+} catch (...) {
+    RethrowAsRecorderError("TComtradeInterface.Load");
 }
 
 void TComtradeInterface::GetFileSet(const std::string& fileName, TStringArray& names,

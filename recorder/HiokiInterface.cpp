@@ -144,7 +144,7 @@ void ReadHiokiData(TComtrade& recording, TLineStream& lines, std::int64_t rows)
     TRateDescr& segment = recording.Rates().AddRate();
     segment.SetEndSample(rows);
     recording.SetSampleCount(rows);
-    recording.Rates().Times = times;
+    recording.Rates().SetTimes(times);
     for (std::size_t c = 0; c < channels; ++c) {
         analogs[c].FloatSamples = std::move(values[c]);
         analogs[c].Int16Scaling = true;
@@ -186,10 +186,12 @@ bool THiokiInterface::CanRead(platform::Stream& stream, const TWarningEvent&) co
 
 void THiokiInterface::Load(TComtrade& recording, const TStringArray&, const TWarningEvent&,
                            const TStreamArray& streams, const std::string&) const
-{
+try {
     if (streams.empty() || !streams[0])
         throw ERecorderError(fmt::sprintf(ParserText("KEY_HIOKI_ERROR_LINE"), 0u));
     TLineStream lines(*streams[0]);
     const std::int64_t rows = ReadHiokiHeader(recording, lines);
     ReadHiokiData(recording, lines, rows);
+} catch (...) {
+    RethrowAsRecorderError("THiokiInterface.Load");
 }

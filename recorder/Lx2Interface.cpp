@@ -50,7 +50,7 @@ bool TLx2Interface::CanRead(platform::Stream& stream, const TWarningEvent&) cons
 
 void TLx2Interface::Load(TComtrade& recording, const TStringArray&, const TWarningEvent&,
                          const TStreamArray& streams, const std::string&) const
-{
+try {
     if (streams.empty() || !streams[0])
         throw ERecorderError("Error reading header");
     platform::Stream& stream = *streams[0];
@@ -126,4 +126,6 @@ void TLx2Interface::Load(TComtrade& recording, const TStringArray&, const TWarni
     }
     if (s < count - 10)
         throw ERecorderError(ParserText("KEY_INCOMPLETE_DATA"));
+} catch (...) {
+    RethrowAsRecorderError("TLx2Interface.Load");
 }

@@ -74,7 +74,7 @@ bool TLx3Interface::CanRead(platform::Stream& stream, const TWarningEvent&) cons
 
 void TLx3Interface::Load(TComtrade& recording, const TStringArray&, const TWarningEvent&,
                          const TStreamArray& streams, const std::string&) const
-{
+try {
     if (streams.empty() || !streams[0])
         UnknownHeader();
     platform::Stream& stream = *streams[0];
@@ -236,4 +236,6 @@ void TLx3Interface::Load(TComtrade& recording, const TStringArray&, const TWarni
         throw ERecorderError(ParserText("KEY_UNEXPECTED_EOD"));
     if (repairs >= 2)
         throw ERecorderError(fmt::sprintf(ParserText("KEY_DMG_FIX_CNT"), repairs));
+} catch (...) {
+    RethrowAsRecorderError("TLx3Interface.Load");
 }

@@ -271,7 +271,7 @@ bool TMK30Interface::CanRead(platform::Stream& stream, const TWarningEvent&) con
 void TMK30Interface::Load(TComtrade& recording, const TStringArray& names,
                           const TWarningEvent& onWarning, const TStreamArray& streams,
                           const std::string&) const
-{
+try {
     if (streams.empty() || !streams[0])
         Fail("KEY_DAT_STORED_INCORRECTLY");
     platform::Stream& stream = *streams[0];
@@ -432,4 +432,6 @@ void TMK30Interface::Load(TComtrade& recording, const TStringArray& names,
                 Fail("KEY_INCOMPLETE_DATA");
         }
     }
+} catch (...) {
+    RethrowAsRecorderError("TMK30Interface.Load");
 }

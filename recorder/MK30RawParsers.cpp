@@ -6,9 +6,12 @@
 #include "recorder/DataFileParsersUnit.h"
 #include "recorder/RecorderError.h"
 
+#include <fmt/format.h>
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -121,6 +124,37 @@ void FillDamaged(std::uint16_t* words, std::size_t length, bool high, std::size_
         words[w] = w < n ? (high ? 30000 : 35536) : (high ? 0xFFFF : 0);
 }
 
+// Channels that the data file never fills still take a sample per record. A CFG may name far
+// more of them than a data file of this kind can fill; such a load is refused before sizing
+// when they would take more than a small multiple of the data file.
+void CheckUnfilled(const char* who, const TComtrade& recording, std::size_t records,
+                   std::size_t dataSize, const std::vector<bool>& analogFilled,
+                   const std::vector<bool>& digitalFilled)
+{
+    constexpr std::size_t Floor = std::size_t{32} << 20;
+    constexpr std::size_t PerDataByte = 16;
+    std::size_t perRecord = 0, unfilled = 0;
+    for (std::size_t j = 0; j < analogFilled.size(); ++j)
+        if (!analogFilled[j]) {
+            perRecord += recording.Analogs()[j].MemoryMode() == 0 ? sizeof(std::int32_t)
+                                                                  : sizeof(double);
+            ++unfilled;
+        }
+    for (bool filled : digitalFilled)
+        if (!filled) {
+            ++perRecord;
+            ++unfilled;
+        }
+    const std::size_t limit = std::max(Floor, PerDataByte * dataSize);
+    if (perRecord != 0 && records > limit / perRecord)
+        throw ERecorderError(fmt::format(
+            "{}.LoadDataFromStream: the data file fills {} of the {} channels; the {} others "
+            "would take {} MB for its {} samples",
+            who, analogFilled.size() + digitalFilled.size() - unfilled,
+            analogFilled.size() + digitalFilled.size(), unfilled,
+            static_cast<double>(perRecord) * static_cast<double>(records) / 1e6, records));
+}
+
 } // namespace
 
 const TMK30OPFaultDataFileParser& TMK30OPFaultDataFileParser::Instance()
@@ -219,21 +253,32 @@ void TMK30OPFaultDataFileParser::LoadDataFromStream(TComtrade& recording, const 
                                      BareName(datName), Seconds(end, segment.Rate),
                                      Seconds(count, segment.Rate)));
     }
+    std::vector<TAnalogDescr*> order;
+    std::vector<bool> analogFilled(na, false), digitalFilled(digitals.Count(), false);
+    for (int number : AnalogPacketOrder) {
+        std::size_t holder = na;
+        for (std::size_t j = 0; j < na; ++j)
+            if (analogs[j].ChannelNumber == number)
+                holder = j;
+        if (holder == na)
+            continue;
+        if (order.size() < length)
+            analogFilled[holder] = true;
+        order.push_back(&analogs[holder]);
+    }
+    for (std::size_t k = 0; k < moduleList.size() && na + k < length; ++k)
+        for (int index : digitalMap[static_cast<std::size_t>(moduleList[k])])
+            if (index >= 0)
+                digitalFilled[static_cast<std::size_t>(index)] = true;
+    CheckUnfilled("TMK30OPFaultDataFileParser", recording,
+                  std::min(records, static_cast<std::size_t>(end)), data.size(), analogFilled,
+                  digitalFilled);
+
     if (end > count)
         segment.SetEndSample(count);
     else
         records = static_cast<std::size_t>(end);
     recording.SetSampleCount(static_cast<std::int64_t>(records));
-
-    std::vector<TAnalogDescr*> order;
-    for (int number : AnalogPacketOrder) {
-        TAnalogDescr* holder = nullptr;
-        for (std::size_t j = 0; j < na; ++j)
-            if (analogs[j].ChannelNumber == number)
-                holder = &analogs[j];
-        if (holder)
-            order.push_back(holder);
-    }
     if (debug)
         Warn(onWarning, fmt::sprintf("Podsumowanie PrbCnt=%u PktLen=%u\\e", records, length));
 
@@ -303,6 +348,8 @@ void TMK30OPTrendDataFileParser::LoadDataFromStream(TComtrade& recording, const 
     if (end > count + 4)
         Warn(onWarning, fmt::sprintf(ParserText("KEY_CORRUPTED_REC2"), Seconds(end, segment.Rate),
                                      Seconds(count, segment.Rate)));
+    CheckUnfilled("TMK30OPTrendDataFileParser", recording, n, data.size(),
+                  std::vector<bool>(na, true), std::vector<bool>(recording.Digitals().Count(), false));
     segment.SetEndSample(count);
     recording.SetSampleCount(count);
     for (std::size_t i = 0; i < n; ++i) {

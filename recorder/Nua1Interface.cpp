@@ -4,6 +4,7 @@
 #include "recorder/ByteFields.h"
 #include "recorder/Comtrade.h"
 #include "recorder/DataFileParsersUnit.h"
+#include "recorder/RecorderError.h"
 
 #include <fmt/printf.h>
 
@@ -84,7 +85,7 @@ bool TNua1Interface::CanRead(platform::Stream& stream, const TWarningEvent&) con
 
 void TNua1Interface::Load(TComtrade& recording, const TStringArray&, const TWarningEvent&,
                           const TStreamArray& streams, const std::string& selection) const
-{
+try {
     if (streams.empty() || !streams[0])
         return;
     platform::Stream& stream = *streams[0];
@@ -187,4 +188,6 @@ void TNua1Interface::Load(TComtrade& recording, const TStringArray&, const TWarn
             d[4 + b].Samples[i] = wb >> (12 + b) & 1;
         }
     }
+} catch (...) {
+    RethrowAsRecorderError("TNua1Interface.Load");
 }

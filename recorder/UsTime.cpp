@@ -122,8 +122,7 @@ void TUsTime::ParseTime(TUsTime& target, unsigned, std::string_view text)
     for (std::size_t i = 6; i < fraction.size(); ++i)
         if (fraction[i] < '0' || fraction[i] > '9')
             fail();
-    if (meridiem != 0 && (hour < 1 || hour > 12))
-        fail();
+    // " PM" adds 12 hours and " AM" none; 12 AM is midnight and 12 PM noon.
     if (meridiem == 1 && hour == 12)
         hour = 0;
     else if (meridiem == 2 && hour != 12)

@@ -125,8 +125,9 @@ void ExpectSameSamples(const TComtrade& a, const TComtrade& b)
         EXPECT_EQ(a.Analogs()[j].IntSamples, b.Analogs()[j].IntSamples) << "analog " << j;
     for (std::size_t k = 0; k < a.Digitals().Count(); ++k)
         EXPECT_EQ(a.Digitals()[k].Samples, b.Digitals()[k].Samples) << "status " << k;
-    EXPECT_EQ(a.Rates().Times, b.Rates().Times);
-    EXPECT_EQ(a.Rates().SampleNumbers, b.Rates().SampleNumbers);
+    EXPECT_EQ(a.Rates().GetTimes(), b.Rates().GetTimes());
+    for (std::int64_t i = 0; i < a.GetSampleCount(); ++i)
+        EXPECT_EQ(a.Rates().GetSampleIndex(i), b.Rates().GetSampleIndex(i)) << "sample " << i;
 }
 
 TEST(ComtradeData, AsciiAndBinaryFixturesHoldTheSameRecording)
@@ -139,9 +140,39 @@ TEST(ComtradeData, AsciiAndBinaryFixturesHoldTheSameRecording)
     EXPECT_EQ(ascii.Digitals()[16].Samples, (std::vector<std::uint8_t>{1, 0, 1}));
     EXPECT_EQ(ascii.Digitals()[15].Samples, (std::vector<std::uint8_t>{0, 1, 1}));
 
-    // Saved in the other encoding, byte for byte.
+    // Saved in the other encoding, byte for byte; a missing binary sample (0x8000) is written
+    // with the ASCII missing code.
     EXPECT_EQ(Save(ascii, "BINARY").Bytes(".DAT"), BinaryDat());
-    EXPECT_EQ(Save(binary, "ascii").Bytes(".DAT"), AsciiDat);
+    std::string asciiOfBinary = AsciiDat;
+    asciiOfBinary.replace(asciiOfBinary.find("-32768"), 6, "99999");
+    EXPECT_EQ(Save(binary, "ascii").Bytes(".DAT"), asciiOfBinary);
+}
+
+TEST(ComtradeData, MissingSamplesStayMissingInTheOtherEncoding)
+{
+    const std::string tail = ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+    TComtrade ascii;
+    ASSERT_NO_THROW(Load(ascii, Set(Cfg("ASCII"), "1,0,99999,5" + tail + "2,1,7,99999" + tail +
+                                                      "3,2,-32768,6" + tail)));
+    Warnings warnings;
+    const std::string dat = Save(ascii, "BINARY", &warnings).Bytes(".DAT");
+    EXPECT_EQ(warnings, Warnings{});  // a missing code is not a value to clip
+    const auto raw = [&](std::size_t record, std::size_t channel) {
+        const std::size_t at = record * 16 + 8 + 2 * channel;
+        return static_cast<std::int16_t>(static_cast<unsigned char>(dat[at]) |
+                                         static_cast<unsigned char>(dat[at + 1]) << 8);
+    };
+    EXPECT_EQ(raw(0, 0), -32768);
+    EXPECT_EQ(raw(1, 1), -32768);
+    EXPECT_EQ(raw(2, 0), -32768);
+    EXPECT_EQ(raw(0, 1), 5);
+
+    // Back in ASCII (the recording now holds binary samples) both are the ASCII code again.
+    TComtrade binary;
+    ASSERT_NO_THROW(Load(binary, Set(Cfg("BINARY"), dat)));
+    const std::vector<std::string> lines = Lines(Save(binary, "ASCII").Bytes(".DAT"));
+    EXPECT_EQ(lines.at(0).substr(0, 13), "1,0,99999,5,0");
+    EXPECT_EQ(lines.at(1).substr(0, 16), "2,1000,7,99999,0");
 }
 
 TEST(ComtradeData, RoundTripsKeepTheRecording)
@@ -216,7 +247,7 @@ TEST(ComtradeData, AsciiEdges)
         {"blanks around fields", " 1 , 0 , 7,8" + tail, 1, ""},
         {"substitute character ends the file", "1,0,7,8" + tail + "\x1A", 1, ""},
         {"NUL padding ends the file", "1,0,7,8" + tail + std::string(64, '\0'), 1, ""},
-        {"an empty line ends the file", "1,0,7,8" + tail + "\r\n2,1,7,8" + tail, 1, ""},
+        {"blank lines between records", "1,0,7,8" + tail + "\r\n \r\n2,1,7,8" + tail + "\r\n", 2, ""},
         {"empty sample number", ",0,7,8" + tail, 1, ""},
         {"a field missing", "1,0,7\r\n", -1, "Błąd w linii 0 pliku *.dat: List index out of bounds (3)"},
         {"not a number", "1,0,7,8" + tail + "2,1,x,8" + tail, -1,
@@ -238,6 +269,14 @@ TEST(ComtradeData, AsciiEdges)
             EXPECT_EQ(recording.Rates().GetSampleIndex(0), 1);
         }
     }
+
+    // A file shorter than the CFG says loads what it holds and says so.
+    TComtrade shortFile;
+    Warnings warnings;
+    ASSERT_NO_THROW(Load(shortFile, Set(Cfg("ASCII", "1\r\n1000,5\r\n"), "1,0,7,8" + tail + "\r\n2,1,7,8" + tail),
+                         &warnings));
+    EXPECT_EQ(shortFile.GetSampleCount(), 2);
+    EXPECT_EQ(warnings, Warnings{"Comtrade warning : the data file holds 2 of 5 samples"});
 
     // Time stamps are 64-bit; an explicit sample number 0 stays.
     TComtrade stamped;

@@ -37,7 +37,9 @@ TEST(RateList, TimesFollowTheSegments)
     TRateDescr& second = rates.AddRate();
     second.Rate = 500;
     second.SetEndSample(2000);
-    EXPECT_EQ(recording.GetSampleCount(), 0);  // setting end samples allocates nothing
+    // The end sample gives the count; the times it implies are computed, not stored.
+    EXPECT_EQ(recording.GetSampleCount(), 2000);
+    EXPECT_DOUBLE_EQ(rates.GetTime(1001), 1.002);
     recording.SetSampleCount(recording.GetEndSample());
 
     EXPECT_FALSE(rates.UsesTimeStamps());
@@ -52,6 +54,11 @@ TEST(RateList, TimesFollowTheSegments)
     EXPECT_DOUBLE_EQ(rates.GetMeanSampleRate(), 1999 / (rates.GetTime(1999)));
 
     EXPECT_EQ(ErrorOf([&] { second.SetEndSample(999); }), "Incorrect EndSample Value");
+    // The check is against the previous segment's end as it is now.
+    first.SetEndSample(500);
+    EXPECT_EQ(ErrorOf([&] { second.SetEndSample(800); }), "(no error)");
+    EXPECT_DOUBLE_EQ(rates.GetTime(501), 0.502);
+    second.SetEndSample(2000);
     EXPECT_EQ(ErrorOf([&] { first.SetEndSample(-1); }), "Incorrect EndSample Value");
     EXPECT_EQ(ErrorOf([&] { rates.GetTime(2000); }), "RateList: Index 2000, out of Bounds: <0..1999>");
     EXPECT_EQ(ErrorOf([&] { rates.SetSampleIndex(-1, 0); }),
@@ -163,6 +170,15 @@ TEST(Channels, RangeScanAndRescaling)
     EXPECT_EQ(warnings, std::vector<std::string>{"Comtrade warning : Data > Max for : U.L1"});
     EXPECT_EQ(a.Max, 7);
     EXPECT_EQ(a.Min, 0);  // the missing sample does not count
+
+    a.IntSamples = {5, 32768, 4};  // low 16 bits 0x8000: not a least value, but a greatest
+    a.Min = 5;
+    a.Max = 6;
+    warnings.clear();
+    a.ScanRange([&](const std::string& w) { warnings.push_back(w); });
+    EXPECT_EQ(a.Max, 32768);
+    EXPECT_EQ(a.Min, 4);
+    EXPECT_EQ(warnings.size(), 2u);
 
     a.IntSamples = {-32768, 9, 8};  // the scan starts from the first present sample
     a.Min = 8;

@@ -68,7 +68,7 @@ TEST(Hioki, MainPath)
     EXPECT_EQ(u.FloatSamples, (std::vector<double>{1.5, 2, -3}));
     EXPECT_EQ(r.Analogs()[1].FloatSamples, (std::vector<double>{-0.25, 0.5, 1}));
     EXPECT_DOUBLE_EQ(u.A, 1.2 * 3 / 32767);
-    EXPECT_EQ(r.Rates().Times, (std::vector<double>{-0.01, 0, 0.01}));
+    EXPECT_EQ(r.Rates().GetTimes(), (std::vector<double>{-0.01, 0, 0.01}));
     EXPECT_DOUBLE_EQ(r.Rates()[0].Rate, 100.0);
 }
 

@@ -142,6 +142,26 @@ TEST(MK30, VersionIILayouts)
     }
 }
 
+TEST(MK30, HeaderWithoutChannelBlocks)
+{
+    // The header's count is the recording's, also with no channel to hold samples.
+    const std::string header = VersionII(false).Str().substr(0, 20 + 196);
+    TComtrade r;
+    ASSERT_EQ(LoadError(TMK30Interface::Instance(), r, header), "");
+    EXPECT_EQ(r.GetSampleCount(), N);
+    EXPECT_DOUBLE_EQ(r.Rates().GetTime(N - 1), (N - 1) / 4000.0);
+}
+
+TEST(MK30, NoOtherErrorLeavesALoad)
+{
+    // A failing allocation while channels are made ends as the library's own error.
+    ComtradeClasses().digitalChannel = []() -> std::unique_ptr<TCyfrDescr> { throw std::bad_alloc(); };
+    TComtrade r;
+    const std::string error = LoadError(TMK30Interface::Instance(), r, VersionII(false).Str());
+    ResetComtradeClasses();
+    EXPECT_EQ(error, "TMK30Interface.Load: the recording does not fit in memory");
+}
+
 TEST(MK30, HeaderlessVersionIWithIntegerRatios)
 {
     const Bytes file = VersionI();
@@ -205,7 +225,8 @@ TEST(MK30, HostileFiles)
         TComtrade r;
         EXPECT_EQ(LoadError(TMK30Interface::Instance(), r, c.file), c.error);
         EXPECT_EQ(r.Analogs().Count() + r.Digitals().Count(), c.channels);
-        EXPECT_LE(r.GetSampleCount(), N);
+        for (const auto& a : r.Analogs())
+            EXPECT_LE(a->SampleCount(), N);  // nothing allocated that the file does not hold
     }
     // With a warning callback an unknown marker keeps what was read and says so.
     TComtrade r;
