@@ -21,12 +21,22 @@ std::string ErrnoText(const std::string& path, const char* what, int error)
 
 std::string NotRegularText(const std::string& path)
 {
-    return path + ": cannot read: not a regular file";
+    return path + ": nie można odczytać: to nie jest zwykły plik";
+}
+
+// "N bajt", "N bajty" or "N bajtów", as the number asks.
+std::string Bytes(std::uint64_t n)
+{
+    const std::uint64_t last = n % 10, lastTwo = n % 100;
+    const char* word = n == 1                                          ? "bajt"
+                       : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? "bajty"
+                                                                                 : "bajtów";
+    return std::to_string(n) + " " + word;
 }
 
 std::string TooLargeText(std::uint64_t limit)
 {
-    return "cannot read: larger than " + std::to_string(limit) + " bytes";
+    return "nie można odczytać: więcej niż " + Bytes(limit);
 }
 
 void SetError(std::string* error, std::string text)
@@ -91,13 +101,13 @@ bool FollowLinks(const std::string& path, std::string& out, std::string* error)
         char link[PATH_MAX];
         const ssize_t n = ::readlink(current.c_str(), link, sizeof link);
         if (n < 0 || n == static_cast<ssize_t>(sizeof link)) {
-            SetError(error, ErrnoText(path, "cannot follow the link", n < 0 ? errno : ENAMETOOLONG));
+            SetError(error, ErrnoText(path, "nie można podążyć za dowiązaniem", n < 0 ? errno : ENAMETOOLONG));
             return false;
         }
         std::string next(link, static_cast<std::size_t>(n));
         current = !next.empty() && next.front() == '/' ? std::move(next) : FolderOf(current) + "/" + next;
     }
-    SetError(error, ErrnoText(path, "cannot follow the link", ELOOP));
+    SetError(error, ErrnoText(path, "nie można podążyć za dowiązaniem", ELOOP));
     return false;
 }
 
@@ -285,7 +295,7 @@ bool FileStream::Open(const std::string& path, FileMode mode, std::string* error
         // O_EXCL never follows a link, so nothing planted at the name is written through.
         flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            Fail("cannot remove");
+            Fail("nie można usunąć");
             SetError(error, lastError_);
             return false;
         }
@@ -296,7 +306,7 @@ bool FileStream::Open(const std::string& path, FileMode mode, std::string* error
         fd = ::open(path.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        Fail("cannot open");
+        Fail("nie można otworzyć");
         SetError(error, lastError_);
         return false;
     }
@@ -308,15 +318,15 @@ bool FileStream::Open(const std::string& path, FileMode mode, std::string* error
     };
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        return refuse(ErrnoText(path_, "cannot open", errno));
+        return refuse(ErrnoText(path_, "nie można otworzyć", errno));
     if (mode == FileMode::Read) {
         if (!S_ISREG(info.st_mode))
             return refuse(NotRegularText(path_));
         const int status = ::fcntl(fd, F_GETFL);
         if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
-            return refuse(ErrnoText(path_, "cannot open", errno));
+            return refuse(ErrnoText(path_, "nie można otworzyć", errno));
     } else if (S_ISDIR(info.st_mode)) {
-        return refuse(ErrnoText(path_, "cannot open", EISDIR));
+        return refuse(ErrnoText(path_, "nie można otworzyć", EISDIR));
     }
     fd_ = fd;
     return true;
@@ -329,7 +339,7 @@ bool FileStream::Close(std::string* error)
     const int fd = std::exchange(fd_, -1);
     // The descriptor is released even when close reports an error; do not retry.
     if (::close(fd) != 0 && errno != EINTR) {
-        Fail("cannot close");
+        Fail("nie można zamknąć");
         SetError(error, lastError_);
         return false;
     }
@@ -341,7 +351,7 @@ bool FileStream::Sync(std::string* error)
     if (fd_ < 0 || ::fsync(fd_) != 0) {
         if (fd_ < 0)
             errno = EBADF;
-        Fail("cannot flush");
+        Fail("nie można zapisać na dysk");
         SetError(error, lastError_);
         return false;
     }
@@ -370,7 +380,7 @@ std::int64_t FileStream::Seek(std::int64_t offset, SeekOrigin origin)
     const int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
     const off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
     if (result < 0) {
-        Fail("cannot seek");
+        Fail("nie można ustawić pozycji");
         return -1;
     }
     return static_cast<std::int64_t>(result);
@@ -381,7 +391,7 @@ std::size_t FileStream::Read(void* buffer, std::size_t count)
     readError_.clear();
     if (fd_ < 0) {
         errno = EBADF;
-        Fail("cannot read");
+        Fail("nie można odczytać");
         readError_ = lastError_;
         return 0;
     }
@@ -392,7 +402,7 @@ std::size_t FileStream::Read(void* buffer, std::size_t count)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            Fail("cannot read");
+            Fail("nie można odczytać");
             readError_ = lastError_;
             break;
         }
@@ -407,11 +417,11 @@ bool FileStream::Write(const void* buffer, std::size_t count)
 {
     if (fd_ < 0) {
         errno = EBADF;
-        Fail("cannot write");
+        Fail("nie można zapisać");
         return false;
     }
     if (!WriteAll(fd_, static_cast<const char*>(buffer), count)) {
-        Fail("cannot write");
+        Fail("nie można zapisać");
         return false;
     }
     return true;
@@ -423,7 +433,7 @@ bool FileStream::Truncate()
     if (position < 0 || ::ftruncate(fd_, static_cast<off_t>(position)) != 0) {
         if (fd_ < 0)
             errno = EBADF;
-        Fail("cannot truncate");
+        Fail("nie można skrócić");
         return false;
     }
     return true;
@@ -436,12 +446,12 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
     // Non-blocking, so that opening a FIFO does not wait for a writer.
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd < 0) {
-        SetError(error, ErrnoText(path, "cannot open", errno));
+        SetError(error, ErrnoText(path, "nie można otworzyć", errno));
         return false;
     }
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) {
-        SetError(error, ErrnoText(path, "cannot read", errno));
+        SetError(error, ErrnoText(path, "nie można odczytać", errno));
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
@@ -462,7 +472,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            SetError(error, ErrnoText(path, "cannot read", errno));
+            SetError(error, ErrnoText(path, "nie można odczytać", errno));
             return false;
         }
         if (n == 0)
@@ -492,7 +502,7 @@ struct Target {
 bool ResolveTarget(const std::string& target, Target& out, std::string* error)
 {
     if (target.empty() || target.back() == '/') {
-        SetError(error, ErrnoText(target, "cannot write", EINVAL));
+        SetError(error, ErrnoText(target, "nie można zapisać", EINVAL));
         return false;
     }
     if (!FollowLinks(target, out.path, error))
@@ -511,7 +521,7 @@ bool ResolveTarget(const std::string& target, Target& out, std::string* error)
     else if (::faccessat(AT_FDCWD, out.path.c_str(), W_OK, AT_EACCESS) != 0)
         code = errno;
     if (code != 0) {
-        SetError(error, ErrnoText(target, "cannot write", code));
+        SetError(error, ErrnoText(target, "nie można zapisać", code));
         return false;
     }
     out.mode = info.st_mode & 07777;
@@ -540,7 +550,7 @@ public:
         if (fd_ >= 0 && LinkAt(StagingName(destination)))
             return true;
         if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            SetError(error, ErrnoText(shownName, "cannot create a temporary file", errno));
+            SetError(error, ErrnoText(shownName, "nie można utworzyć pliku tymczasowego", errno));
             return false;
         }
         // No unnamed files here, or no way to link one: a named file of a unique name.
@@ -550,7 +560,7 @@ public:
         fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
         if (fd_ < 0) {
             name_.clear();
-            SetError(error, ErrnoText(shownName, "cannot create a temporary file", errno));
+            SetError(error, ErrnoText(shownName, "nie można utworzyć pliku tymczasowego", errno));
             return false;
         }
         return Finish(shownName, mode, fill, error);
@@ -609,11 +619,11 @@ private:
             return false;
         };
         if (::fchmod(fd_, mode) != 0)
-            return fail("cannot set permissions", errno);
+            return fail("nie można ustawić uprawnień", errno);
         if (const int code = fill(fd_); code != 0)
-            return fail("cannot write", code);
+            return fail("nie można zapisać", code);
         if (::fsync(fd_) != 0)
-            return fail("cannot flush", errno);
+            return fail("nie można zapisać na dysk", errno);
         return true;
     }
 
@@ -680,7 +690,7 @@ bool WriteFileAtomic(const std::string& target, std::string_view bytes, std::str
     Temporary temp;
     const auto fill = [bytes](int fd) { return WriteBytes(fd, bytes); };
     if (!temp.Create(resolved.path, target, resolved.mode, fill, error) ||
-        !temp.MoveTo(resolved.path, target, "cannot replace", error))
+        !temp.MoveTo(resolved.path, target, "nie można zastąpić", error))
         return false;
     // Make the rename itself durable.
     SyncFolderOf(resolved.path);
@@ -705,7 +715,7 @@ bool WriteFileWithBackup(const std::string& target, const std::string& backup,
     if (!temp.Create(resolved.path, target, resolved.mode, fill, error))
         return failed(SaveFailure::Write);
     if (!resolved.exists) {
-        if (!temp.MoveTo(resolved.path, target, "cannot replace", error))
+        if (!temp.MoveTo(resolved.path, target, "nie można zastąpić", error))
             return failed(SaveFailure::Write);
         SyncFolderOf(resolved.path);
         return true;
@@ -715,13 +725,13 @@ bool WriteFileWithBackup(const std::string& target, const std::string& backup,
     // where the file system cannot link it there.
     struct stat old {};
     if (::stat(resolved.path.c_str(), &old) != 0) {
-        SetError(error, ErrnoText(target, "cannot read", errno));
+        SetError(error, ErrnoText(target, "nie można odczytać", errno));
         return failed(SaveFailure::Write);
     }
     struct stat standing {};
     const bool hadBackup = ::lstat(backup.c_str(), &standing) == 0;
     if (hadBackup && S_ISDIR(standing.st_mode)) {
-        SetError(error, ErrnoText(backup, "cannot create the backup", EISDIR));
+        SetError(error, ErrnoText(backup, "nie można utworzyć kopii zapasowej", EISDIR));
         return failed(SaveFailure::Backup);
     }
     Temporary copy;
@@ -744,9 +754,9 @@ bool WriteFileWithBackup(const std::string& target, const std::string& backup,
     // The older backup is exchanged rather than overwritten, so that a failed replace can put
     // it back.
     bool exchanged = false;
-    if (!copy.SwapInto(backup, backup, "cannot create the backup", exchanged, error))
+    if (!copy.SwapInto(backup, backup, "nie można utworzyć kopii zapasowej", exchanged, error))
         return failed(SaveFailure::Backup);
-    if (!temp.MoveTo(resolved.path, target, "cannot replace", error)) {
+    if (!temp.MoveTo(resolved.path, target, "nie można zastąpić", error)) {
         if (exchanged)
             ::renameat2(AT_FDCWD, copy.Name().c_str(), AT_FDCWD, backup.c_str(), RENAME_EXCHANGE);
         else if (!hadBackup)

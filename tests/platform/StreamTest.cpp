@@ -164,10 +164,10 @@ TEST_F(StreamTest, ReadWholeFileTakesOnlyRegularFilesWithinTheLimit)
         std::uint64_t limit;
         const char* reason;  // empty when the file is read
     } cases[] = {
-        {fifo, DefaultReadLimit, "not a regular file"},
-        {zero, DefaultReadLimit, "not a regular file"},
-        {dir_, DefaultReadLimit, "not a regular file"},
-        {four, 3, "larger than 3 bytes"},
+        {fifo, DefaultReadLimit, "to nie jest zwykły plik"},
+        {zero, DefaultReadLimit, "to nie jest zwykły plik"},
+        {dir_, DefaultReadLimit, "to nie jest zwykły plik"},
+        {four, 3, "więcej niż 3 bajty"},
         {four, 4, ""},
         {link, 4, ""},
     };
@@ -179,7 +179,7 @@ TEST_F(StreamTest, ReadWholeFileTakesOnlyRegularFilesWithinTheLimit)
             EXPECT_EQ(out, "1234");
         } else {
             EXPECT_EQ(out, "unchanged");
-            EXPECT_EQ(error, c.path + ": cannot read: " + c.reason);
+            EXPECT_EQ(error, c.path + ": nie można odczytać: " + c.reason);
         }
     }
 }
@@ -226,7 +226,7 @@ TEST_F(StreamTest, FileStreamReadsOnlyRegularFiles)
         EXPECT_EQ(s.Open(c.path, FileMode::Read, &error), c.opens) << c.path;
         EXPECT_EQ(s.IsOpen(), c.opens);
         if (!c.opens) {
-            EXPECT_EQ(error, c.path + ": cannot read: not a regular file");
+            EXPECT_EQ(error, c.path + ": nie można odczytać: to nie jest zwykły plik");
             EXPECT_EQ(s.LastError(), error);
             continue;
         }
@@ -257,10 +257,13 @@ TEST_F(StreamTest, ReadToEndKeepsToTheLimit)
     } cases[] = {
         {&file, 0, 10, "0123456789", true},
         {&file, 4, 6, "456789", true},
-        {&file, 0, 9, "larger than 9 bytes", false},
+        {&file, 0, 9, "więcej niż 9 bajtów", false},
+        {&file, 0, 1, "więcej niż 1 bajt", false},
         {&memory, 2, 8, "23456789", true},
-        {&memory, 0, 0, "larger than 0 bytes", false},
-        {&endless, 0, 100000, "larger than 100000 bytes", false},
+        {&memory, 0, 0, "więcej niż 0 bajtów", false},
+        {&endless, 0, 100000, "więcej niż 100000 bajtów", false},
+        {&endless, 0, 22, "więcej niż 22 bajty", false},
+        {&endless, 0, 12, "więcej niż 12 bajtów", false},
     };
     for (const auto& c : cases) {
         c.stream->Seek(c.from, SeekOrigin::Begin);
@@ -272,7 +275,7 @@ TEST_F(StreamTest, ReadToEndKeepsToTheLimit)
         }
         EXPECT_EQ(out, "unchanged");
         const std::string name = c.stream == &file ? path + ": " : "";
-        EXPECT_EQ(error, name + "cannot read: " + c.text);
+        EXPECT_EQ(error, name + "nie można odczytać: " + c.text);
     }
 
     // A read that fails is an error naming the file, not a short file.
@@ -280,7 +283,7 @@ TEST_F(StreamTest, ReadToEndKeepsToTheLimit)
     std::string out = "unchanged", error;
     EXPECT_FALSE(ReadToEnd(file, out, &error));
     EXPECT_EQ(out, "unchanged");
-    EXPECT_EQ(error, path + ": cannot read: Bad file descriptor");
+    EXPECT_EQ(error, path + ": nie można odczytać: Bad file descriptor");
 }
 
 TEST_F(StreamTest, AtomicReplaceRefusesAReadOnlyTarget)
@@ -290,7 +293,7 @@ TEST_F(StreamTest, AtomicReplaceRefusesAReadOnlyTarget)
     ASSERT_EQ(chmod(target.c_str(), 0444), 0);
     std::string error;
     EXPECT_FALSE(WriteFileAtomic(target, "lost", &error));
-    EXPECT_EQ(error, target + ": cannot write: Permission denied");
+    EXPECT_EQ(error, target + ": nie można zapisać: Permission denied");
     std::string text;
     ASSERT_TRUE(ReadWholeFile(target, text));
     EXPECT_EQ(text, "kept");
@@ -417,11 +420,11 @@ TEST_F(StreamTest, SaveWithBackupKeepsTheOldFile)
         {"backup on another file system", "old", "older", other.Path().string() + "/b.bak",
          SaveFailure::None, ""},
         {"read-only target", "old", "older", "", SaveFailure::Write,
-         ": cannot write: Permission denied"},
+         ": nie można zapisać: Permission denied"},
         {"backup is a folder", "old", nullptr, "", SaveFailure::Backup,
-         ": cannot create the backup: Is a directory"},
+         ": nie można utworzyć kopii zapasowej: Is a directory"},
         {"file too large", "old", "older", "", SaveFailure::Write,
-         ": cannot write: File too large"},
+         ": nie można zapisać: File too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
