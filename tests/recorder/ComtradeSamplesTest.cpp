@@ -2,19 +2,35 @@
 // independent reader gives for them.
 
 #include "platform/StringList.h"
+#include "platform/SysUtils.h"
 #include "platform/Stream.h"
 #include "recorder/Comtrade.h"
 #include "recorder/ComtradeInterface.h"
+#include "recorder/RecorderError.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace {
 
 const std::filesystem::path Samples = KVO_COMTRADE_SAMPLES;
+const std::filesystem::path MoreSamples = KVO_MORE_COMTRADE_SAMPLES;
+
+// Under CI the sample folders must be there; elsewhere a test without them is skipped.
+bool Present(const std::filesystem::path& folder)
+{
+    if (std::filesystem::is_directory(folder))
+        return true;
+    if (std::getenv("CI"))
+        ADD_FAILURE() << "no samples at " << folder;
+    return false;
+}
 
 std::vector<std::string> SplitComma(const std::string& line)
 {
@@ -42,7 +58,7 @@ void Load(TComtrade& recording, const std::string& cfg, const std::string& dat,
 
 TEST(ComtradeSamples, LoadWithTheValuesOfTheirCsv)
 {
-    if (!std::filesystem::is_directory(Samples))
+    if (!Present(Samples))
         GTEST_SKIP() << "no samples at " << Samples;
     struct Case {
         const char* cfg;
@@ -92,3 +108,50 @@ TEST(ComtradeSamples, LoadWithTheValuesOfTheirCsv)
 }
 
 } // namespace
+
+// Each further recording loads, or is refused with the library's error; one that loads holds
+// every sample its CFG announces or says that it does not.
+TEST(ComtradeSamples, MoreRecordingsLoadOrAreRefused)
+{
+    if (!Present(MoreSamples))
+        GTEST_SKIP() << "no samples at " << MoreSamples;
+    std::size_t sets = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(MoreSamples)) {
+        const std::filesystem::path cfg = entry.path();
+        if (platform::UpperCase(cfg.extension().string()) != ".CFG")
+            continue;
+        std::filesystem::path dat = cfg;
+        dat.replace_extension(cfg.extension() == ".CFG" ? ".DAT" : ".dat");
+        SCOPED_TRACE(cfg.string());
+        ++sets;
+        platform::FileStream cfgStream, datStream;
+        ASSERT_TRUE(cfgStream.Open(cfg.string(), platform::FileMode::Read));
+        ASSERT_TRUE(datStream.Open(dat.string(), platform::FileMode::Read));
+        TComtrade recording;
+        std::vector<std::string> warnings;
+        std::string error;
+        try {
+            TComtradeInterface::Instance().Load(
+                recording, {cfg.string(), dat.string()},
+                [&](const std::string& w) { warnings.push_back(w); }, {&cfgStream, &datStream}, "");
+        } catch (const ERecorderError& e) {
+            error = e.what();
+            EXPECT_FALSE(error.empty());
+        }
+        std::printf("%s: %s\n", cfg.lexically_relative(MoreSamples).c_str(),
+                    error.empty() ? (std::to_string(recording.GetSampleCount()) + " samples").c_str()
+                                  : error.c_str());
+        if (!error.empty())
+            continue;
+        EXPECT_GT(recording.GetSampleCount(), 0);
+        const std::int64_t announced = recording.GetEndSample();
+        if (announced > recording.GetSampleCount()) {
+            const std::string said = "Comtrade warning : the data file holds " +
+                                     std::to_string(recording.GetSampleCount()) + " of " +
+                                     std::to_string(announced) + " samples";
+            EXPECT_NE(std::find(warnings.begin(), warnings.end(), said), warnings.end())
+                << "short without a word";
+        }
+    }
+    EXPECT_GE(sets, 21u);
+}
