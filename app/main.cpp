@@ -1,6 +1,8 @@
 // kvo: the service and configuration program of the KVO controller.
 #include <QApplication>
 
+#include <clocale>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,11 @@
 
 int main(int argc, char** argv)
 {
+    // The system's reasons (strerror) in the user's language; numbers in files never go through
+    // the C locale.
+    std::setlocale(LC_ALL, "");
+    // Past a file size limit a write fails with EFBIG and is reported, instead of killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     QApplication::setApplicationName("KVO");
     InstallPolishQtTexts(application);

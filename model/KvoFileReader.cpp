@@ -116,7 +116,9 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
         Loaded = true;
         SetVersion(ScanSections(), false);
     } else {
-        View.Log("Ładowanie nastaw z pliku " + fileName + ": " + err);
+        // The reader's errors begin with the file's name already.
+        const std::string named = fileName + ": ";
+        View.Log("Ładowanie nastaw z pliku " + (err.starts_with(named) ? err : named + err));
         // The later steps must not re-apply the lines of the file read before.
         ok = false;
         Lines.clear();

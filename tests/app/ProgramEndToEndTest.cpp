@@ -4,6 +4,7 @@
 #include "tests/support/FileBytes.h"
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
@@ -25,7 +26,8 @@ namespace {
 // A child process, ended by SIGTERM when it goes out of scope.
 class Child {
 public:
-    Child(const std::string& program, const std::vector<std::string>& env, int stdoutFd = -1)
+    Child(const std::string& program, const std::vector<std::string>& env, int stdoutFd = -1,
+          std::vector<std::string> args = {})
     {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -39,8 +41,11 @@ public:
             envp.push_back(e.data());
         envp.push_back(nullptr);
         std::string path = program;
-        char* argv[] = {path.data(), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        std::vector<char*> argv{path.data()};
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -53,12 +58,80 @@ public:
         }
     }
     pid_t Pid() const { return pid_; }
+    // True while it runs; once it has ended, its wait status is kept.
+    bool Running()
+    {
+        if (pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == pid_)
+            pid_ = -1;
+        return pid_ > 0;
+    }
+    // Ends it by SIGTERM, as a stop from the system does, and gives its wait status.
+    int Stop()
+    {
+        if (Running()) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, &status_, 0);
+            pid_ = -1;
+        }
+        return status_;
+    }
 
 private:
     pid_t pid_ = -1;
+    int status_ = 0;
+};
+
+// A folder with the program and a Kvo.ini whose port does not exist, so that it starts at once.
+struct ProgramFolder {
+    ProgramFolder()
+    {
+        fs::create_directories(root / "bin");
+        fs::create_directories(root / "config" / "kvo");
+        fs::copy_file(KVO_PROGRAM, program);
+        std::ofstream(ini) << "[COM]\nPORT=" << port << "\n";
+    }
+    std::vector<std::string> Env() const
+    {
+        return {"XDG_CONFIG_HOME=" + (root / "config").string(), "QT_QPA_PLATFORM=offscreen"};
+    }
+    const TempDir temp;
+    const fs::path root = temp.Path();
+    const fs::path program = root / "bin" / "kvo";
+    const fs::path ini = root / "config" / "kvo" / "Kvo.ini";
+    const fs::path log = root / "bin" / "kvo.log";
+    const std::string port = (root / "no-such-port").string();
 };
 
 }  // namespace
+
+TEST(ProgramEndToEnd, SystemReasonsComeInTheUsersLanguage)
+{
+    const ProgramFolder folder;
+    std::vector<std::string> env = folder.Env();
+    env.insert(env.end(), {"LC_ALL=C.UTF-8", "LANGUAGE=pl"});
+    Child kvo(folder.program.string(), env);
+    ASSERT_GT(kvo.Pid(), 0);
+    const std::string expected = folder.port + ": Nie ma takiego pliku ani katalogu";
+    for (int i = 0; i < 100 && FileBytes(folder.log).find(folder.port + ": ") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kvo.Stop();
+    const std::string text = FileBytes(folder.log);
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+TEST(ProgramEndToEnd, AFileSizeLimitFailsTheWritesInsteadOfKillingTheProgram)
+{
+    const ProgramFolder folder;
+    const std::string before = FileBytes(folder.ini);
+    // No file may grow at all: the log and the Kvo.ini saved on close fail.
+    Child kvo("/bin/sh", folder.Env(), -1, {"-c", "ulimit -f 0 && exec \"$0\"", folder.program.string()});
+    ASSERT_GT(kvo.Pid(), 0);
+    for (int i = 0; i < 20 && kvo.Running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int status = kvo.Stop();
+    EXPECT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+    EXPECT_EQ(FileBytes(folder.ini), before);
+}
 
 TEST(ProgramEndToEnd, ConnectsToTheSimulatorOnItsPty)
 {

@@ -223,6 +223,13 @@ TEST_F(KvoFileReader, UnreadableFileDoesNotReapplyThePreviousOne)
     EXPECT_FALSE(Load(missing));
     EXPECT_EQ(err.rfind("błąd ", 0), 0u);
     EXPECT_GT(err.size(), 6u);  // the system's reason follows
+    // The log line names the file once, then the reason.
+    const std::string prefix = "Ładowanie nastaw z pliku " + missing + ": ";
+    const auto line = std::find_if(view.log.begin(), view.log.end(),
+                                   [&](const std::string& l) { return l.starts_with(prefix); });
+    ASSERT_NE(line, view.log.end());
+    EXPECT_EQ(line->find(missing), line->rfind(missing)) << *line;
+    EXPECT_GT(line->size(), prefix.size()) << *line;
     EXPECT_FALSE(kvo.IsLoaded());
     EXPECT_EQ(kvo.Version, 0);
     EXPECT_TRUE(kvo.Lines.empty());
