@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-wayland qt6-translations-l10n libgl-dev libjpeg-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev mbpoll libxml2-utils libpugixml-dev
+  libc-l10n  # the system's reasons in the user's language
 )
 
 missing=()
