@@ -130,22 +130,10 @@ bool TForm1::SaveSettingsFileAs()
         return false;
     }
     const fs::path target = chosen.parent_path() / (base + ".txt");
+    // The file replaced stays as ".bak", replacing an older one, once the new one is safely written.
     const fs::path backup = fs::path(target).replace_extension(".bak");
-    std::error_code error;
-    const bool replacing = fs::exists(target, error);
-    if (replacing) {
-        // The file replaced stays as ".bak", replacing an older one.
-        fs::rename(target, backup, error);
-        if (error) {
-            dialogs_.MessageBox("Nieudana próba utworzenia kopii zapasowej.", "Błąd", TMsgButtons::Ok);
-            return false;
-        }
-    }
     std::string err;
-    if (!kvo_->SaveToFile(target.string(), err)) {
-        // A failed save leaves the old file under its name.
-        if (replacing)
-            fs::rename(backup, target, error);
+    if (!kvo_->SaveToFile(target.string(), err, backup.string())) {
         dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
         return false;
     }

@@ -62,9 +62,11 @@ std::unique_ptr<platform::Stream> TKvo::CreateSaveFile(const std::string& path, 
     return file;
 }
 
-bool TKvo::SaveToFile(const std::string& fileName, std::string& err)
+bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::string& backup)
 {
     err.clear();
+    const std::string previousFileName = FileName;
+    platform::SaveFailure failure = platform::SaveFailure::None;
     View.SetSaveDialogFileName(fileName);
     FileName = fileName;
     const std::string tempName = platform::ChangeFileExt(fileName, ".~txt");
@@ -136,7 +138,8 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err)
             // The target is replaced whole from the finished temporary file, which stays.
             std::string bytes;
             ok = platform::ReadWholeFile(tempName, bytes, &reason) &&
-                 platform::WriteFileAtomic(fileName, bytes, &reason);
+                 (backup.empty() ? platform::WriteFileAtomic(fileName, bytes, &reason)
+                                 : platform::WriteFileWithBackup(fileName, backup, bytes, &reason, &failure));
             if (!ok)
                 addError("Nieudana próba zapisu do pliku " + fileName + " (" + Reason(reason, fileName) + ")");
         }
@@ -144,7 +147,12 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err)
             View.Log(err);
     }
 
-    if (ok) {
+    if (failure == platform::SaveFailure::Backup) {
+        // Nothing was saved: the file stays the one held before.
+        FileName = previousFileName;
+        View.SetCaption("KVO [" + FileName + "*]");
+        err = "Nieudana próba utworzenia kopii zapasowej.";
+    } else if (ok) {
         View.SetCaption("KVO [" + fileName + "]");
     } else {
         View.SetCaption("KVO [" + fileName + "*]");

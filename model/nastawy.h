@@ -132,7 +132,8 @@ public:
     void ShowProgramBits();
 
     // The settings file writer and the collectors of the tabs.
-    bool SaveToFile(const std::string& fileName, std::string& err);
+    // With Backup, the file replaced is kept under that name (a failed save keeps both as they were).
+    bool SaveToFile(const std::string& fileName, std::string& err, const std::string& backup = {});
     bool WriteSettingsSection(platform::Stream& out);
     bool WritePermissionsSection(platform::Stream& out);
     bool WritePermissionLine(const std::string& checkBox, platform::Stream& out, int number);

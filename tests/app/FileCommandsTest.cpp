@@ -93,6 +93,7 @@ TEST_F(FileRoad, SaveAsOverAFileKeepsItAsTheBackup)
     dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Błąd zapisu");
     EXPECT_FALSE(Form().SaveSettingsFileAs());
     EXPECT_EQ(Bytes(Program("KVO015.txt")), "old");
+    EXPECT_EQ(Bytes(Program("KVO015.bak")), "older");
 
     Form().SetGridCell(1, 3, "30");
     dialogs.ExpectSave(Program("KVO015.txt"));
@@ -114,6 +115,20 @@ TEST_F(FileRoad, ABackupThatCannotBeMadeStopsTheSave)
     EXPECT_EQ(Kvo().FileName, Program("KVO001.txt"));
 }
 
+TEST_F(FileRoad, SaveAsOverAReadOnlyFileIsRefusedAsThePlainSave)
+{
+    ShowLoaded();
+    Write(Program("KVO015.txt"), "old");
+    Write(Program("KVO015.bak"), "older");
+    fs::permissions(Program("KVO015.txt"), fs::perms::owner_read);
+    dialogs.ExpectSave(Program("KVO015.txt"));
+    dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Błąd zapisu");
+    EXPECT_FALSE(Form().SaveSettingsFileAs());
+    EXPECT_EQ(Bytes(Program("KVO015.txt")), "old");
+    EXPECT_EQ(Bytes(Program("KVO015.bak")), "older");
+    EXPECT_EQ(fs::status(Program("KVO015.txt")).permissions(), fs::perms::owner_read);
+}
+
 TEST_F(FileRoad, SaveAsIntoAReadOnlyFolderWritesNothing)
 {
     if (::geteuid() == 0)
@@ -124,7 +139,7 @@ TEST_F(FileRoad, SaveAsIntoAReadOnlyFolderWritesNothing)
     Write(folder / "KVO015.txt", "old");
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     dialogs.ExpectSave((folder / "KVO015.txt").string());
-    dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Nieudana próba utworzenia kopii zapasowej.");
+    dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Błąd zapisu");
     EXPECT_FALSE(Form().SaveSettingsFileAs());
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(Bytes(folder / "KVO015.txt"), "old");
