@@ -1,7 +1,5 @@
 #include "XmlLight/LhXmlDocument.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <stdexcept>
 
@@ -177,38 +175,14 @@ std::string XmlBackupName(const std::string& fileName)
 
 void SaveXmlWithBackup(const std::string& fileName, std::string_view bytes)
 {
-    namespace fs = std::filesystem;
-    const std::string temp = fmt::format("{}.{}.tmp", fileName, static_cast<long>(getpid()));
     std::string error;
-    {
-        platform::FileStream file;
-        // A file or link planted at the temporary name is replaced, never followed.
-        const bool ok = file.Open(temp, platform::FileMode::Recreate, &error) &&
-                        (file.Write(bytes) || (error = file.LastError(), false)) &&
-                        file.Sync(&error) && file.Close(&error);
-        if (!ok) {
-            file.Close();
-            std::error_code ec;
-            fs::remove(temp, ec);
-            throw std::runtime_error("Cannot create file \"" + fileName + "\". " + error);
-        }
-    }
-    const std::string backup = XmlBackupName(fileName);
-    std::error_code ec;
-    bool keptBackup = false;
-    if (fs::exists(fileName, ec)) {
-        fs::remove(backup, ec);
-        fs::rename(fileName, backup, ec);
-        keptBackup = !ec;
-    }
-    fs::rename(temp, fileName, ec);
-    if (ec) {
-        std::error_code ignored;
-        if (keptBackup)
-            fs::rename(backup, fileName, ignored);
-        fs::remove(temp, ignored);
-        throw std::runtime_error("Cannot create file \"" + fileName + "\". " + ec.message());
-    }
+    platform::SaveFailure failure = platform::SaveFailure::None;
+    if (platform::WriteFileWithBackup(fileName, XmlBackupName(fileName), bytes, &error, &failure))
+        return;
+    // A backup that cannot be made does not stop the save.
+    if (failure == platform::SaveFailure::Backup && platform::WriteFileAtomic(fileName, bytes, &error))
+        return;
+    throw std::runtime_error("Cannot create file \"" + fileName + "\". " + error);
 }
 
 void TLhXMLNode::SaveToFile(const std::string& fileName, std::string_view subPath)
