@@ -151,12 +151,16 @@ void TForm1::miOpenRzFileClick()
         SetPollTimer(polling);
         return;
     }
+    // A file that does not load changes nothing, the link included.
+    std::string err;
+    if (!kvo_->LoadEventsFromFile(name, err)) {
+        dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
+        SetPollTimer(polling);
+        return;
+    }
     // The file replaces the register of the controller: the link is closed and the poll timer,
     // which runs only while connected, stays stopped.
     CloseConnection();
-    std::string err;
-    if (!kvo_->LoadEventsFromFile(name, err))
-        dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
     UpdateViewForDeviceType();
     if (ControlVisible(ctl::tsZdarzenia))
         ActivateTab(ctl::tsZdarzenia);

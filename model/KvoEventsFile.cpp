@@ -1,6 +1,10 @@
 // The event-register text file of TKvo: the identity of the controller, its clock and the PC's at
 // the read, the 40 records in fixed columns and the names of the state bits and causes. Code page
 // 1250, CR LF.
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "model/ControlNames.h"
@@ -86,6 +90,87 @@ bool Field(const std::string& text, int lineNumber, const std::string& fileName,
     return false;
 }
 
+// The edits of the two clocks at the read: the controller's date and time, the PC's.
+const std::array<const char*, 4> kClockEdits = {ctl::Edit5, ctl::Edit6, ctl::Edit7, ctl::Edit8};
+
+// An event file read and checked whole, not yet shown.
+struct TEventsFile {
+    std::vector<std::string> lines;
+    std::string serialText;
+    std::string yearText;
+    std::array<std::string, 4> clockTexts;  // in the order of kClockEdits
+    TEventRegister events{};
+};
+
+// Reads FileName into File; False with the reason in Err when a row field is no integer, the
+// file cannot be read or it has no "Zdarzenia:" section.
+bool ReadEventsFile(const std::string& fileName, TEventsFile& file, std::string& err)
+{
+    if (!fileName.empty() && !ReadSettingsFileLines(fileName, file.lines, err))
+        return false;
+    const std::vector<std::string>& lines = file.lines;
+    std::size_t next = 0;
+    // The next line; empty past the end.
+    auto readLine = [&](std::string& line) {
+        if (next >= lines.size()) {
+            line.clear();
+            return false;
+        }
+        line = lines[next++];
+        return true;
+    };
+
+    std::string line;
+    readLine(line);
+    readLine(line);
+    readLine(line);
+    const long nrFabr = CharPos(line, "nr fabr") + 8;
+    const long slash = CharPos(line, "/");
+    file.serialText = Copy(line, nrFabr, slash - nrFabr - 1);
+    file.yearText = platform::TrimRight(Copy(line, slash + 2, 4));
+
+    readLine(line);
+    for (std::size_t clock = 0; clock < 2; ++clock) {
+        readLine(line);
+        const std::string text = TextAfterColon(line);
+        file.clockTexts[2 * clock] = FirstWord(text);
+        file.clockTexts[2 * clock + 1] = TextAfterFirstWord(text);
+    }
+    for (int skip = 0; skip < 3; ++skip)
+        readLine(line);
+
+    for (int i = 0; i < EventCount && readLine(line); ++i) {
+        if (line.find("-------") != std::string::npos)
+            break;
+        const int lineNumber = static_cast<int>(next);
+        auto field = [&](const std::string& text, int& value) {
+            return Field(text, lineNumber, fileName, value, err);
+        };
+        TEventRecord& record = file.events[i];
+        int b[6] = {};
+        for (int k = 0; k < 6; ++k)
+            if (!field(Copy(line, 4 + 3 * k, 2), b[k]))
+                return false;
+        b[0] %= 100;
+        for (int w = 0; w < 3; ++w)
+            record[w] = static_cast<std::uint16_t>(IntToBcd(b[2 * w]) + IntToBcd(b[2 * w + 1]) * 256);
+        for (int w = 3; w < EventWords; ++w) {
+            int value = 0;
+            if (!field(platform::TrimLeft(Copy(line, 21 + 7 * (w - 3), 7)), value))
+                return false;
+            record[w] = static_cast<std::uint16_t>(value);
+        }
+    }
+
+    // The names' section as the settings reader finds it: its header line with a line after it.
+    const auto header = std::find(lines.begin(), lines.end(), "Zdarzenia:");
+    if (header == lines.end() || header + 1 == lines.end()) {
+        err = "Brak sekcji Zdarzenia: w pliku " + fileName;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool TKvo::SaveEventsToFile(const std::string& fileName, std::string& err)
@@ -126,71 +211,22 @@ bool TKvo::SaveEventsToFile(const std::string& fileName, std::string& err)
 bool TKvo::LoadEventsFromFile(const std::string& fileName, std::string& err)
 {
     err.clear();
-    View.SetControlText(ctl::edVer, "");
-    View.SetControlText(ctl::EditNrFabr, "");
-    View.SetControlText(ctl::EditRokProd, "####");
-    for (TEventRecord& record : Events)
-        record.fill(0);
-
-    auto fail = [&] {
+    // The whole file is read and checked before the model or the window is touched, so that a
+    // load that fails leaves both as they were.
+    TEventsFile file;
+    if (!ReadEventsFile(fileName, file, err)) {
         View.SetStatusText(1, "Błąd odczytu");
-        // Nothing half-loaded stays held.
-        EventsHeld = false;
-        EventsSerialNumber = 0;
-        View.ClearEventList();
         return false;
-    };
+    }
 
-    Lines.clear();
-    if (!fileName.empty() && !ReadSettingsFileLines(fileName, Lines, err))
-        return fail();
+    View.SetControlText(ctl::edVer, "");
+    View.SetControlText(ctl::EditNrFabr, file.serialText);
+    View.SetControlText(ctl::EditRokProd, file.yearText);
+    for (std::size_t i = 0; i < file.clockTexts.size(); ++i)
+        View.SetControlText(kClockEdits[i], file.clockTexts[i]);
+    Events = file.events;
+    Lines = std::move(file.lines);
     ResetLine();
-
-    std::string line;
-    ReadLine(line);
-    ReadLine(line);
-    line.clear();
-    ReadLine(line);
-    const long nrFabr = CharPos(line, "nr fabr") + 8;
-    const long slash = CharPos(line, "/");
-    View.SetControlText(ctl::EditNrFabr, Copy(line, nrFabr, slash - nrFabr - 1));
-    View.SetControlText(ctl::EditRokProd, platform::TrimRight(Copy(line, slash + 2, 4)));
-
-    ReadLine(line);
-    for (const auto& [date, time] : {std::pair{ctl::Edit5, ctl::Edit6}, std::pair{ctl::Edit7, ctl::Edit8}}) {
-        line.clear();
-        ReadLine(line);
-        const std::string text = TextAfterColon(line);
-        View.SetControlText(date, FirstWord(text));
-        View.SetControlText(time, TextAfterFirstWord(text));
-    }
-    for (int skip = 0; skip < 3; ++skip)
-        ReadLine(line);
-
-    for (int i = 0; i < EventCount && ReadLine(line); ++i) {
-        if (line.find("-------") != std::string::npos)
-            break;
-        const int lineNumber = LineIdx;
-        auto field = [&](const std::string& text, int& value) {
-            return Field(text, lineNumber, fileName, value, err);
-        };
-        // A row is taken whole or not at all.
-        TEventRecord record{};
-        int b[6] = {};
-        for (int k = 0; k < 6; ++k)
-            if (!field(Copy(line, 4 + 3 * k, 2), b[k]))
-                return fail();
-        b[0] %= 100;
-        for (int w = 0; w < 3; ++w)
-            record[w] = static_cast<std::uint16_t>(IntToBcd(b[2 * w]) + IntToBcd(b[2 * w + 1]) * 256);
-        for (int w = 3; w < EventWords; ++w) {
-            int value = 0;
-            if (!field(platform::TrimLeft(Copy(line, 21 + 7 * (w - 3), 7)), value))
-                return fail();
-            record[w] = static_cast<std::uint16_t>(value);
-        }
-        Events[i] = record;
-    }
 
     EventsHeld = true;
     View.SetControlVisible(ctl::lboxZdarzenia, true);
@@ -198,15 +234,10 @@ bool TKvo::LoadEventsFromFile(const std::string& fileName, std::string& err)
     View.SetControlEnabled(ctl::Drukuj1, true);
     View.SetControlEnabled(ctl::miRzSaveAs, true);
     ShownEventIndex = 0;
-    const bool ok = LoadZdarzeniaSection();
-    if (ok)
-        ShowEvent(0, 1);
+    LoadZdarzeniaSection();  // found by the check
+    ShowEvent(0, 1);
     SetHasEvents(true);
-    SetEventsSerialNumber(platform::StrToIntDef(View.ControlText(ctl::EditNrFabr), 0));
-    if (!ok) {
-        err = "Brak sekcji Zdarzenia: w pliku " + fileName;
-        return fail();
-    }
+    SetEventsSerialNumber(platform::StrToIntDef(file.serialText, 0));
     View.SetCaption("KVO [" + fileName + "]");
     return true;
 }

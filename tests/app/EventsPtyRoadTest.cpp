@@ -1,5 +1,5 @@
 // The event register through the real main window over a pseudo-terminal: read from the
-// controller, saved, opened again.
+// controller, saved, opened again; an event file that does not load.
 #include <QAction>
 #include <QListWidget>
 #include <QSpinBox>
@@ -8,6 +8,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "tests/support/FileBytes.h"
 
 #include "tests/app/RoadFixture.h"
 #include "tests/model/SettingsFixtures.h"
@@ -81,4 +85,65 @@ TEST_F(PtyRoad, ReadsSavesAndOpensTheEventRegister)
     EXPECT_EQ(form.ControlText("Edit3"), "Zdarzenie 1");
     EXPECT_EQ(form.ControlText("evEdit"), "28:  Impuls zał - Q1");
     EXPECT_TRUE(list->isHidden());
+}
+
+TEST_F(Road, AnEventFileThatDoesNotLoadChangesNothing)
+{
+    const std::string settings = WriteSettings("KVO001.txt", VersionSettingsFile(3));
+    sim.Set(1321 + 3, 1u << 4);
+    TForm1& form = Show();
+    ASSERT_TRUE(Kvo().IsLoaded());
+    Trigger(form, "miOdczytRejestruZKvo");
+    ASSERT_TRUE(Kvo().HasEvents());
+    SelectTab("tsCzasy");
+    form.SetGridCell(1, 1, "250");  // an edit not saved yet
+
+    // What the window shows: every tab and menu item shown and enabled, the texts that name the
+    // controller and its settings.
+    auto snapshot = [&] {
+        std::map<std::string, std::string> shown;
+        for (const char* name :
+             {"tsCzasy", "tsPrgDzialania", "TsPorty", "tsZdarzenia", "TabSheet5", "tsMonitor",
+              "miKomunikacja", "miZdarzenia", "Drukuj1", "miRzSaveAs", "miNastawySave",
+              "miNastawySaveAs", "miNastawyPrint", "miOdczytRejestruZKvo", "pnlMonitor"})
+            shown[name] = std::to_string(form.ControlVisible(name)) + std::to_string(form.ControlEnabled(name));
+        for (const char* name : {"EditNrFabr", "EditRokProd", "edVer", "Edit3", "evEdit", "Edit5", "Edit7"})
+            shown[name] = form.ControlText(name);
+        shown["grid"] = form.GridCell(1, 1);
+        shown["title"] = form.windowTitle().toStdString();
+        return shown;
+    };
+    const auto before = snapshot();
+    const TEventRegister held = Kvo().Events;
+    QWidget* const active = form.PageControl().currentWidget();
+
+    // Another controller's file without the names' section.
+    const std::filesystem::path bad = root / "program" / "r8.dat";
+    std::string text = std::string(25, ' ') + "KVO : Rejestracja zdarzeń\r\n" + std::string(121, '-') +
+                       "\r\nKVO nr fabr 008 / 2025\r\nZdarzenia odczytano:\r\n";
+    text += std::string(27, ' ') + "KVO:26-01-02  03:04:05\r\n" + std::string(27, ' ') +
+            "PC:2026-01-02  03:04:06\r\n\r\nNr\r\n" + std::string(121, '-') + "\r\n";
+    text += " 1 26-01-02 03:04:05      1      0      0      0      0      0      0      0      0      0"
+            "      0      0      0      0\r\n" + std::string(121, '-') + "\r\n";
+    std::ofstream(bad, std::ios::binary) << platform::Utf8ToCp1250(text);
+    dialogs.ExpectOpen(bad.string());
+    dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Brak sekcji Zdarzenia: w pliku " + bad.string());
+    Trigger(form, "miOpenRzFile");
+
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(form.PageControl().currentWidget(), active);
+    EXPECT_EQ(form.StatusText(1), "Błąd odczytu");
+    EXPECT_TRUE(Kvo().IsLoaded());
+    EXPECT_EQ(Kvo().FileName, settings);
+    EXPECT_EQ(Kvo().SerialNumber, 1);
+    EXPECT_EQ(Kvo().Events, held);
+    EXPECT_EQ(Kvo().EventsSerialNumber, 1);
+    EXPECT_TRUE(Kvo().Connected);
+    EXPECT_TRUE(form.Timer1().isActive());
+
+    // The register saved next names its own controller.
+    const std::filesystem::path saved = root / "program" / "rejestr.dat";
+    dialogs.ExpectSave(saved.string());
+    Trigger(form, "miRzSaveAs");
+    EXPECT_NE(FileBytes(saved).find("KVO nr fabr 001 / "), std::string::npos);
 }

@@ -188,6 +188,13 @@ protected:
         view["Edit8"].text = "10:11:13";
         Hold(KnownRegister());
     }
+    void WriteLines(const std::string& name, const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r\n";
+        WriteFile(name, text);
+    }
     // The golden event file as UTF-8 text.
     std::string Golden() const
     {
@@ -240,14 +247,14 @@ TEST_F(KvoEventsFile, AFailedSaveIsReportedAndLeavesTheTargetAsItWas)
     EXPECT_FALSE(kvo.SaveEventsToFile((folder / "brak" / "rejestr.dat").string(), err));
 }
 
-TEST_F(KvoEventsFile, DamagedFilesLoadWhatTheyCanAndFailClearly)
+TEST_F(KvoEventsFile, DamagedFilesLoadWhatTheyCanOrChangeNothing)
 {
     // Golden lines: 1-9 the head, 10-49 the rows, 50 the rule, 51 on the names.
     struct Case {
         const char* what;
         std::function<void(std::vector<std::string>&)> edit;
         bool ok;
-        int rowsLoaded;    // records equal to the known ones, the rest zero
+        int rowsLoaded;    // a loaded file: records equal to the known ones, the rest zero
         bool held;
         std::string err;   // a part of the error
     };
@@ -256,37 +263,52 @@ TEST_F(KvoEventsFile, DamagedFilesLoadWhatTheyCanAndFailClearly)
     };
     const Case cases[] = {
         {"12 rows, then the rule and the names", cut(22, 49), true, 12, true, ""},
-        {"a row cut short", [](auto& l) { l[14].resize(100); }, false, 5, false, "wierszu 15"},
-        {"a trailing blank in a word", [](auto& l) { l[9].back() = ' '; }, false, 0, false, "wierszu 10"},
-        {"a date that is no number", [](auto& l) { l[10][3] = 'g'; }, false, 1, false, "wierszu 11"},
-        {"no names", [](auto& l) { l.resize(50); }, false, 40, false, "Zdarzenia"},
-        {"the file ends in the rows", [](auto& l) { l.resize(20); }, false, 11, false, "Zdarzenia"},
-        {"the file ends before the rows", [](auto& l) { l.resize(2); }, false, 0, false, "Zdarzenia"},
+        {"a row cut short", [](auto& l) { l[14].resize(100); }, false, 0, true, "wierszu 15"},
+        {"a trailing blank in a word", [](auto& l) { l[9].back() = ' '; }, false, 0, true, "wierszu 10"},
+        {"a date that is no number", [](auto& l) { l[10][3] = 'g'; }, false, 0, true, "wierszu 11"},
+        {"no names", [](auto& l) { l.resize(50); }, false, 0, true, "Zdarzenia"},
+        {"no names, another controller", [](auto& l) { l.resize(50); l[2] = "KVO-3 nr fabr 008 / 2025"; },
+         false, 0, true, "Zdarzenia"},
+        {"the names' header last", [](auto& l) { l.resize(51); }, false, 0, true, "Zdarzenia"},
+        {"the file ends in the rows", [](auto& l) { l.resize(20); }, false, 0, true, "Zdarzenia"},
+        {"the file ends before the rows", [](auto& l) { l.resize(2); }, false, 0, true, "Zdarzenia"},
         {"line 3 without '/'", [](auto& l) { l[2] = "KVO-3 nr fabr 012"; }, true, 40, false, ""},
         {"line 3 without a number", [](auto& l) { l[2] = "KVO-3 nr fabr x / 2026"; }, true, 40, false, ""},
         {"the free lines may hold anything", [](auto& l) { l[0] = l[1] = l[3] = l[6] = l[7] = l[8] = "?"; }, true, 40, true, ""},
     };
     const std::vector<std::string> golden = platform::SplitLines(Golden());
     const TEventRegister known = KnownRegister();
+    // What a failed load must leave: another register, its identity and clocks.
+    TEventRegister before{};
+    before[3].fill(0x1234);
+    const char* shown[] = {"EditNrFabr", "EditRokProd", "edVer", "Edit5", "Edit6", "Edit7", "Edit8"};
     for (const Case& c : cases) {
         std::vector<std::string> lines = golden;
         c.edit(lines);
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\r\n";
-        WriteFile("damaged.dat", text);
+        WriteLines("damaged.dat", lines);
+        Hold(before);
         view.eventList = {"old"};
+        view.caption = "KVO [stary.dat]";
+        for (const char* edit : shown)
+            view[edit].text = std::string("przed ") + edit;
+        KvoNames().CauseNames[0] = "Stara nazwa";
         err.clear();
         EXPECT_EQ(kvo.LoadEventsFromFile((folder / "damaged.dat").string(), err), c.ok) << c.what;
         EXPECT_NE(err.find(c.err), std::string::npos) << c.what << ": " << err;
-        for (int i = 0; i < EventCount; ++i)
-            EXPECT_EQ(kvo.Events[i], i < c.rowsLoaded ? known[i] : TEventRecord{}) << c.what << " " << i;
         EXPECT_EQ(kvo.HasEvents(), c.held) << c.what;
-        if (!c.ok) {
-            EXPECT_EQ(view.status[1], "Błąd odczytu") << c.what;
-            EXPECT_EQ(kvo.EventsSerialNumber, 0) << c.what;
-            EXPECT_TRUE(view.eventList.empty()) << c.what;
+        if (c.ok) {
+            for (int i = 0; i < EventCount; ++i)
+                EXPECT_EQ(kvo.Events[i], i < c.rowsLoaded ? known[i] : TEventRecord{}) << c.what << " " << i;
+            continue;
         }
+        EXPECT_EQ(view.status[1], "Błąd odczytu") << c.what;
+        EXPECT_EQ(kvo.Events, before) << c.what;
+        EXPECT_EQ(kvo.EventsSerialNumber, 12) << c.what;
+        EXPECT_EQ(view.eventList, std::vector<std::string>{"old"}) << c.what;
+        EXPECT_EQ(view.caption, "KVO [stary.dat]") << c.what;
+        for (const char* edit : shown)
+            EXPECT_EQ(view[edit].text, std::string("przed ") + edit) << c.what;
+        EXPECT_EQ(KvoNames().CauseNames[0], "Stara nazwa") << c.what;
     }
 }
 
@@ -312,6 +334,19 @@ TEST_F(KvoEventsFile, AFileOfAnotherControllerUnloadsTheSettings)
         ASSERT_TRUE(kvo.LoadEventsFromFile((folder / "r12.dat").string(), err)) << err;
         EXPECT_EQ(kvo.IsLoaded(), loaded) << serial;
     }
+
+    // A file of another controller that fails to load keeps the settings, edited or not.
+    ASSERT_TRUE(kvo.LoadFromFile((folder / "KVO012.txt").string(), err)) << err;
+    kvo.SerialNumber = 8;
+    kvo.SetModified(true);
+    std::vector<std::string> lines = platform::SplitLines(Golden());
+    lines.resize(50);
+    WriteLines("r12.dat", lines);
+    EXPECT_FALSE(kvo.LoadEventsFromFile((folder / "r12.dat").string(), err));
+    EXPECT_TRUE(kvo.IsLoaded());
+    EXPECT_EQ(kvo.FileName, (folder / "KVO012.txt").string());
+    EXPECT_EQ(kvo.SerialNumber, 8);
+    EXPECT_TRUE(kvo.Modified);
 }
 
 }  // namespace
