@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "app/Form1.h"
+#include "model/ControlNames.h"
 #include "app/QtText.h"
 #include "model/nastawy.h"
 #include "controls/ExtMemo.h"
@@ -218,6 +219,8 @@ void TForm1::AddText(const std::string& text)
 void TForm1::ShowConnectionState()
 {
     SetStatusText(0, Kvo().Connected ? "Połączony" : "Nie połączony");
+    // The tab "Ustawienia KVO" follows the connection, however it was made or lost.
+    SetControlVisible(ctl::pnlMonitor, Kvo().Loaded && Kvo().Connected);
 }
 
 void TForm1::SetPollTimer(bool enabled)

@@ -278,3 +278,37 @@ TEST_F(Road, ReadsThePasswordWords)
     EXPECT_FALSE(Kvo().PasswordsRead);
     EXPECT_EQ(Kvo().GetAdminPassword(), 4321);
 }
+
+TEST_F(Road, MonitorContentFollowsTheConnectionHoweverItWasMade)
+{
+    WriteSettings("KVO001.txt", VersionSettingsFile(3));
+    WriteIni(refused);
+    dialogs.ExpectMessage("", TMsgResult::Ok, "Nieudana próba otwarcia portu szeregowego");
+    TForm1& form = Show();
+    ASSERT_FALSE(Kvo().Connected);
+    EXPECT_FALSE(form.ControlVisible("pnlMonitor"));
+
+    // "Połącz" after the start: the file is loaded during the connect.
+    form.SetControlText("PortPC_COM", "/dev/sim0");
+    form.miConnectClick();
+    ASSERT_TRUE(Kvo().Connected);
+    ASSERT_TRUE(Kvo().IsLoaded());
+    EXPECT_TRUE(form.ControlVisible("pnlMonitor"));
+
+    sim.AddFault({3, 801, SimFault::Silence});
+    dialogs.ExpectMessage("Błąd odczytu z KVO", TMsgResult::Ok);
+    form.N1Click();
+    ASSERT_FALSE(Kvo().Connected);
+    EXPECT_FALSE(form.ControlVisible("pnlMonitor"));
+
+    // A reconnect by a read, and the file already held.
+    sim.ClearFaults();
+    form.N1Click();
+    ASSERT_TRUE(Kvo().Connected);
+    EXPECT_TRUE(form.ControlVisible("pnlMonitor"));
+
+    form.DisconnectClick();
+    EXPECT_FALSE(form.ControlVisible("pnlMonitor"));
+    form.miConnectClick();
+    EXPECT_TRUE(form.ControlVisible("pnlMonitor"));
+}
