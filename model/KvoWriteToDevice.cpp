@@ -63,7 +63,28 @@ const Port2Param kPort2Params[] = {
      [](std::uint16_t v, bool) { return std::to_string(v); }},
 };
 
+// A port 2 parameter as the list of changes names it, by the caption of its label.
+std::string Port2SettingName(const std::string& caption)
+{
+    return "Port szeregowy 2, " + caption;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
 }  // namespace
+
+// What the write road sent before it stopped: the settings whose writes the controller
+// confirmed, and those of the write it did not confirm.
+struct TWriteProgress {
+    std::vector<std::string> written;
+    std::vector<std::string> unconfirmed;
+};
 
 bool TKvo::WriteSettingsToDevice(std::string& err)
 {
@@ -127,11 +148,15 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
         const char* caption;
     } sections[] = {{times, 901, 920, "\"Czasy działania\""},
                     {permissions, 801, 807, "\"Programowanie działania\""}};
+    // From the first write on, a failure also says what the controller holds by then.
+    const bool writing = ok;
+    TWriteProgress progress;
+    bool commitSent = false;
     for (const auto& section : sections) {
         if (!ok || !section.present)
             continue;
         View.Log(std::string("Zapis nastaw ") + section.caption);
-        ok = WriteChangedRegisters(section.first, section.last);
+        ok = WriteChangedRegisters(section.first, section.last, progress);
         if (ok) {
             View.Log(std::string("Zapisano nastawy ") + section.caption);
         } else {
@@ -140,11 +165,19 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
         }
     }
     if (ok && port2)
-        ok = WritePort2Settings(err);
+        ok = WritePort2Settings(err, &progress);
     if (ok) {
+        commitSent = true;
         ok = link_->Write(kCommitRegister, 1);
         if (!ok)
             err = "Błąd zapisu polecenia zatwierdzenia nastaw";
+    }
+    // Committed settings count as stored only when the controller gives them back.
+    const bool committed = ok;
+    if (committed) {
+        ok = CheckStoredSettings(err);
+        if (!ok)
+            stepStatus = "Błąd zapisu nastaw";
     }
 
     if (ok) {
@@ -153,20 +186,71 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
     } else {
         View.SetStatusText(1, stepStatus);
         View.Log(err + ";Nastawy nie zostały zapisane do KVO");
+        if (writing && !committed) {
+            std::vector<std::string> details;
+            details.push_back(progress.written.empty()
+                                  ? "Przed błędem nie zapisano do KVO żadnej nastawy."
+                                  : "Zapisano do KVO przed błędem: " + Joined(progress.written) + ".");
+            if (!progress.unconfirmed.empty())
+                details.push_back("KVO nie potwierdziło zapisu: " + Joined(progress.unconfirmed) + ".");
+            details.push_back(commitSent ? "KVO nie potwierdziło polecenia zatwierdzenia nastaw."
+                                         : "Polecenie zatwierdzenia nastaw nie zostało wysłane.");
+            for (const std::string& detail : details) {
+                View.Log(detail);
+                err += "\r\n" + detail;
+            }
+        }
         View.Dialogs().Beep();
     }
     return ok;
 }
 
-bool TKvo::WriteChangedRegisters(int first, int last)
+bool TKvo::WriteChangedRegisters(int first, int last, TWriteProgress& progress)
 {
+    const TSettingsImage* device = WriteAll ? nullptr : &DeviceImage;
     for (int reg = first; reg <= last; ++reg) {
         const std::uint16_t value = SettingsImage[Index(reg)];
-        if ((WriteAll || DeviceImage[Index(reg)] != value) &&
-            !link_->Write(static_cast<std::uint16_t>(reg), value))
+        if (!WriteAll && DeviceImage[Index(reg)] == value)
+            continue;
+        std::vector<std::string> names = ChangedSettingNames(reg, device);
+        if (!link_->Write(static_cast<std::uint16_t>(reg), value)) {
+            progress.unconfirmed = std::move(names);
             return false;
+        }
+        progress.written.insert(progress.written.end(), names.begin(), names.end());
     }
     return true;
+}
+
+bool TKvo::ReadSettingsBlock(TSettingsImage& block)
+{
+    return link_->Read(SettingsFirstRegister, SettingsRegisterCount, block);
+}
+
+bool TKvo::CheckStoredSettings(std::string& err)
+{
+    TSettingsImage stored{};
+    if (!ReadSettingsBlock(stored)) {
+        err = "Nie udało się odczytać nastaw po zapisie: nie wiadomo, czy KVO je zapisało";
+        return false;
+    }
+    const struct {
+        bool present;
+        int first, last;
+    } sections[] = {{SectionsInFile[secNastawy], 901, 920}, {SectionsInFile[secZezwolenia], 801, 807}};
+    std::vector<std::string> lost;
+    for (const auto& section : sections) {
+        for (int reg = section.first; section.present && reg <= section.last; ++reg) {
+            if (stored[Index(reg)] == SettingsImage[Index(reg)])
+                continue;
+            const std::vector<std::string> names = ChangedSettingNames(reg, &stored);
+            lost.insert(lost.end(), names.begin(), names.end());
+        }
+    }
+    if (lost.empty())
+        return true;
+    err = "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: " + Joined(lost);
+    return false;
 }
 
 bool TKvo::ListChangesBeforeWrite(std::vector<TDiffObj>& rows, std::string& err)
@@ -175,46 +259,62 @@ bool TKvo::ListChangesBeforeWrite(std::vector<TDiffObj>& rows, std::string& err)
     DeviceImage.fill(0);
     // A version that does not read the controller's settings first writes every register.
     WriteAll = !Features[feature::ReadBeforeWrite] && !Features[feature::ReadBeforeWrite2];
-    if (!WriteAll && !link_->Read(SettingsFirstRegister, SettingsRegisterCount, DeviceImage)) {
+    if (!WriteAll && !ReadSettingsBlock(DeviceImage)) {
         err = "Nie udało się odczytać aktualnych nastaw";
         return false;
     }
+    const TSettingsImage* device = WriteAll ? nullptr : &DeviceImage;
     if (SectionsInFile[secNastawy])
-        CompareTimes(rows);
+        for (int reg = 901; reg <= 920; ++reg)
+            CompareRegister(reg, device, rows);
     if (SectionsInFile[secZezwolenia])
-        ComparePermissionBits(rows);
+        for (int reg = 801; reg <= 807; ++reg)
+            CompareRegister(reg, device, rows);
     if (Features[feature::Port2Write] && View.ControlChecked(ctl::port2_zapis_z_nastawami))
         return ComparePort2Settings(rows, err);
     return true;
 }
 
-void TKvo::CompareTimes(std::vector<TDiffObj>& rows) const
+void TKvo::CompareRegister(int reg, const TSettingsImage* device, std::vector<TDiffObj>& rows) const
 {
-    for (int row = 1; row <= 20; ++row) {
-        const int i = Index(900 + row);
-        if (!WriteAll && DeviceImage[i] == SettingsImage[i])
-            continue;
-        rows.push_back({View.GridCell(0, row), WriteAll ? kNotReadable : TimeText(row, DeviceImage[i]),
-                        TimeText(row, SettingsImage[i])});
+    const int i = Index(reg);
+    if (reg > 900) {
+        const int row = reg - 900;
+        if (!device || (*device)[i] != SettingsImage[i])
+            rows.push_back({View.GridCell(0, row), device ? TimeText(row, (*device)[i]) : kNotReadable,
+                            TimeText(row, SettingsImage[i])});
+        return;
     }
-}
-
-void TKvo::ComparePermissionBits(std::vector<TDiffObj>& rows) const
-{
-    for (int number = ctl::FirstPermission; number <= ctl::LastPermission; ++number) {
-        const int n = number - ctl::FirstPermission;
-        const std::uint16_t mask = BitMask(n % 16);
-        const bool device = (DeviceImage[n / 16] & mask) != 0;
-        const bool set = (SettingsImage[n / 16] & mask) != 0;
-        if (!WriteAll && device == set)
+    for (int bit = 0; bit < 16; ++bit) {
+        const int number = ctl::FirstPermission + i * 16 + bit;
+        if (number > ctl::LastPermission)
+            break;
+        const std::uint16_t mask = BitMask(bit);
+        const bool set = (SettingsImage[i] & mask) != 0;
+        const bool held = device && ((*device)[i] & mask) != 0;
+        if (device && held == set)
             continue;
         // Every bit that will change is listed, a box that does not show its caption by number.
         const std::string box = ctl::PermissionBox(number);
         std::string name = View.ControlText(box);
         if (name.empty() || !View.ControlVisible(box))
             name = "Zezwolenie " + std::to_string(number);
-        rows.push_back({name, WriteAll ? kNotReadable : OnOffText(device), OnOffText(set)});
+        rows.push_back({name, device ? OnOffText(held) : kNotReadable, OnOffText(set)});
     }
+}
+
+std::vector<std::string> TKvo::ChangedSettingNames(int reg, const TSettingsImage* device) const
+{
+    std::vector<TDiffObj> rows;
+    CompareRegister(reg, device, rows);
+    std::vector<std::string> names;
+    for (const TDiffObj& row : rows)
+        if (!row.Name.empty())
+            names.push_back(row.Name);
+    // A time row without a name, or bits of no setting.
+    if (names.empty())
+        names.push_back(reg > 900 ? "nastawa nr " + std::to_string(reg - 900) : "rejestr " + std::to_string(reg));
+    return names;
 }
 
 bool TKvo::ComparePort2Settings(std::vector<TDiffObj>& rows, std::string& err)
@@ -223,7 +323,7 @@ bool TKvo::ComparePort2Settings(std::vector<TDiffObj>& rows, std::string& err)
         if (!Features[param.writeFeature])
             continue;
         const std::string caption = View.ControlText(param.label(2));
-        const std::string name = "Port szeregowy 2, " + caption;
+        const std::string name = Port2SettingName(caption);
         const std::uint16_t value = param.value(Port2Conf);
         if (!Features[param.readFeature]) {
             rows.push_back({name, kNotReadable, param.text(value, true)});
@@ -242,7 +342,7 @@ bool TKvo::ComparePort2Settings(std::vector<TDiffObj>& rows, std::string& err)
     return true;
 }
 
-bool TKvo::WritePort2Settings(std::string& err)
+bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* progress)
 {
     std::array<std::uint16_t, 1> word{};
     if (!link_->Read(1294, 1, word)) {
@@ -255,11 +355,16 @@ bool TKvo::WritePort2Settings(std::string& err)
         if (!Features[param.writeFeature])
             continue;
         any = true;
+        const std::string name = Port2SettingName(View.ControlText(param.label(2)));
         if (!link_->Write(param.writeRegister, param.value(Port2Conf))) {
             View.SetStatusText(1, " Błąd zapisu");
             err = "Błąd zapisu parametrów portu szeregowego 2";
+            if (progress)
+                progress->unconfirmed = {name};
             return false;
         }
+        if (progress)
+            progress->written.push_back(name);
     }
     if (any) {
         View.SetStatusText(1, "Zapisano nastawy portu 2");

@@ -15,6 +15,7 @@
 
 class IKvoView;
 struct TDiffObj;  // writing the settings
+struct TWriteProgress;
 namespace platform { class Stream; }
 namespace platform { struct DateTimeParts; }  // current state and commands
 
@@ -78,6 +79,8 @@ public:
     bool FindSettingsFile(std::int32_t serial, std::string& err, std::string& fileName);
     void SetConnected(bool value);
     bool ReadSettingsFromDevice(std::string& err);
+    // Registers 801 to 920 in one read.
+    bool ReadSettingsBlock(TSettingsImage& block);
     // Drops the link: the master closed and the model disconnected.
     void CloseConnection();
 
@@ -146,10 +149,10 @@ public:
 
     // Writing the settings to the controller (KvoWriteToDevice.cpp): the road, the list of
     // changes it shows, and the port 2 write that the button "Zapisz parametry portu do KVO"
-    // shares with it.
+    // shares with it; Progress, when given, gathers the port 2 settings written.
     bool WriteSettingsToDevice(std::string& err);
     bool ListChangesBeforeWrite(std::vector<TDiffObj>& rows, std::string& err);
-    bool WritePort2Settings(std::string& err);
+    bool WritePort2Settings(std::string& err, TWriteProgress* progress = nullptr);
 
     // Event register: the read, the shown event and browsing, the report (KvoEvents.cpp); the
     // event-register file (KvoEventsFile.cpp).
@@ -183,12 +186,15 @@ private:
     bool FindExactHeader(const std::string& header);
     void SetupControlButton(std::int32_t code, const std::string& line);
     void ShowPort2SaveOption();
-    // Writing the settings: the rows of the list of changes by section, and the changed words
-    // of a section written in order.
-    void CompareTimes(std::vector<TDiffObj>& rows) const;
-    void ComparePermissionBits(std::vector<TDiffObj>& rows) const;
+    // Writing the settings: the rows of the list of changes for a register of the times or
+    // permissions (every setting of it when Device is null: not read), those of port 2, the
+    // names of a register's settings that differ, the changed words of a section written in
+    // order, and the check of what the controller holds after the commit.
+    void CompareRegister(int reg, const TSettingsImage* device, std::vector<TDiffObj>& rows) const;
     bool ComparePort2Settings(std::vector<TDiffObj>& rows, std::string& err);
-    bool WriteChangedRegisters(int first, int last);
+    std::vector<std::string> ChangedSettingNames(int reg, const TSettingsImage* device) const;
+    bool WriteChangedRegisters(int first, int last, TWriteProgress& progress);
+    bool CheckStoredSettings(std::string& err);
 
     IKvoView& View;
     std::unique_ptr<TKvoLink> link_;

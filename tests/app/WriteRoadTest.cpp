@@ -144,3 +144,51 @@ TEST_F(PtyRoad, WritesTheChangedSettingsToTheController)
     }
     EXPECT_EQ(LogCount("Pomyślnie zapisano nastawy do KVO"), 1);
 }
+
+// The same person against a controller that fails one request: the box says what reached the
+// controller and what did not, and never that the settings were saved.
+TEST_F(PtyRoad, AFailedWriteSaysWhatTheControllerHolds)
+{
+    WriteSettings("KVO012.txt", GoldenSettingsFile());
+    sim.Set(898, 12);
+    TForm1& form = Show();
+    ASSERT_TRUE(Kvo().IsLoaded());
+    const std::string written = "nst_tgSZR, czas8, nast_SZR2, Port szeregowy 2, Bity na sekundę, "
+                                "Port szeregowy 2, Parzystość, Port szeregowy 2, Adres urządzenia";
+    struct Case {
+        SimFaultRule rule;
+        int commits;
+        std::string box;
+    };
+    const Case cases[] = {
+        {{6, 902, SimFault::NotStored}, 1, "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: nst_tgSZR"},
+        {{6, 908, SimFault::Silence}, 0,
+         "Błąd w trakcie zapisu nastaw \"Czasy działania\"\r\n"
+         "Zapisano do KVO przed błędem: nst_tgSZR.\r\n"
+         "KVO nie potwierdziło zapisu: czas8.\r\n"
+         "Polecenie zatwierdzenia nastaw nie zostało wysłane."},
+        {{6, 900, SimFault::Exception}, 0,
+         "Błąd zapisu polecenia zatwierdzenia nastaw\r\n"
+         "Zapisano do KVO przed błędem: " + written + ".\r\n"
+         "KVO nie potwierdziło polecenia zatwierdzenia nastaw."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule.reg);
+        sim.ClearFaults();
+        form.SetGridCell(1, 2, "100");
+        form.SetGridCell(1, 8, "80");
+        form.SetControlChecked("CheckBox802", false);
+        SyncController(Kvo(), sim);
+        const int commits = sim.Commits();
+        form.SetGridCell(1, 2, "200");
+        form.SetGridCell(1, 8, "81");
+        form.SetControlChecked("CheckBox802", true);
+        sim.AddFault(c.rule);
+        dialogs.ExpectDialog([](QDialog&) { return int(QDialog::Accepted); });
+        dialogs.ExpectMessage("Nastawy nie zostały zapisane", TMsgResult::Ok, c.box);
+        TriggerWrite(form);
+        EXPECT_EQ(sim.Commits() - commits, c.commits);
+        EXPECT_NE(form.StatusText(1), "Zapisano nastawy");
+    }
+    EXPECT_EQ(LogCount("Pomyślnie zapisano nastawy do KVO"), 0);
+}

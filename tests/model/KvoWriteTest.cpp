@@ -1,6 +1,7 @@
 // Writing the settings to the controller, on the headless view with the in-process simulator.
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "platform/Cp1250.h"
 #include "tests/model/ModelFixture.h"
@@ -79,13 +80,51 @@ protected:
                 writes.push_back(std::to_string(r.reg) + " " + std::to_string(r.value));
         return writes;
     }
-    // A road that failed after the checks: nothing committed, the error logged, a beep.
-    void ExpectFailed(const std::string& error, const std::string& status = "")
+    // Rule holds from the request after Skip of its kind went through.
+    void FaultAfter(const SimFaultRule& rule, int skip)
     {
-        EXPECT_EQ(err, error);
-        EXPECT_EQ(sim.Commits(), 0);
+        if (skip == 0) {
+            sim.AddFault(rule);
+            return;
+        }
+        faultSkip = skip;
+        // The simulator calls a copy of the observer, so the count lives in the fixture.
+        sim.SetObserver([this, rule](const SimRequest& r) {
+            if (r.function == rule.function && r.reg == rule.reg && faultSkip-- == 1)
+                sim.AddFault(rule);
+        });
+    }
+    int faultSkip = 0;
+
+    // One case of a table: the controller of serial 12 holds the file's settings as Edit(false)
+    // shows them, the tabs then show Edit(true), and Rule comes after Skip requests.
+    void LoadEdited(const std::function<void(bool)>& edit, const SimFaultRule& rule, int skip)
+    {
+        sim.ClearFaults();
+        sim.SetObserver(nullptr);
+        view.dialogs.beeps = 0;
+        edit(false);
+        Load(GoldenSettingsFile(), 12);
+        edit(true);
+        FaultAfter(rule, skip);
+    }
+
+    // A road that failed after the checks: nothing committed, the error logged, a beep. A
+    // failure after the first write also says, in lines of their own, what the controller was
+    // left with.
+    void ExpectFailed(const std::string& error, const std::string& status = "",
+                      const Lines& details = {}, int commits = 0)
+    {
+        std::string shown = error;
+        for (const std::string& detail : details) {
+            shown += "\r\n" + detail;
+            EXPECT_TRUE(Logged(detail)) << detail;
+        }
+        EXPECT_EQ(err, shown);
+        EXPECT_EQ(sim.Commits(), commits);
         EXPECT_EQ(view.status[1], status);
         EXPECT_TRUE(Logged(error + kNotSaved));
+        EXPECT_FALSE(Logged("Pomyślnie zapisano nastawy do KVO"));
         EXPECT_EQ(view.dialogs.beeps, 1);
     }
 };
@@ -111,7 +150,8 @@ TEST_F(KvoWrite, Version3WritesTheChangedWordsPort2AndTheCommit)
     EXPECT_EQ(Traffic(), (Lines{"3 801 120", "3 801 120", "3 1285 1", "3 1286 1", "3 1294 1",
                                  "6 903 4", "6 906 61", "6 801 16", "3 1294 1",
                                  "6 891 " + std::to_string(port2Rate),
-                                 "6 892 " + std::to_string(port2Parity), "6 1274 13", "6 900 1"}));
+                                 "6 892 " + std::to_string(port2Parity), "6 1274 13", "6 900 1",
+                                 "3 801 120"}));
     EXPECT_EQ(sim.Commits(), 1);
     EXPECT_EQ(sim.Get(1294), 13);
     EXPECT_EQ(view.status[1], "Zapisano nastawy");
@@ -196,49 +236,108 @@ TEST_F(KvoWrite, FailedWriteStopsEverythingAfterIt)
     EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
     EXPECT_EQ(Writes(), (Lines{"901 10", "902 10", "903 10", "904 10", "905 10", "905 10"}));
     EXPECT_EQ(sim.Get(904), 10);
-    ExpectFailed("Błąd w trakcie zapisu nastaw \"Czasy działania\"", "Błąd zapisu nastaw");
+    ExpectFailed("Błąd w trakcie zapisu nastaw \"Czasy działania\"", "Błąd zapisu nastaw",
+                 {"Zapisano do KVO przed błędem: nst_trSZR, nastawa nr 2, nastawa nr 3, nastawa nr 4.",
+                  "KVO nie potwierdziło zapisu: nastawa nr 5.",
+                  "Polecenie zatwierdzenia nastaw nie zostało wysłane."});
     EXPECT_FALSE(Logged("Zapisano nastawy \"Czasy działania\""));
 }
 
-// Each failure of a read or a write that the road needs ends it without the commit.
+// Each failure of a read or a write that the road needs ends it without the commit; one after
+// the first write also names the settings written before it and the one not confirmed.
 TEST_F(KvoWrite, FailuresOfTheControllerEndTheRoadWithAnError)
 {
+    const std::string commitNotSent = "Polecenie zatwierdzenia nastaw nie zostało wysłane.";
+    const std::string port2Rate = "Port szeregowy 2, Bity na sekundę";
+    const Lines commitFailed = {"Zapisano do KVO przed błędem: nst_trSZR, czas8, nast_SZR2, " + port2Rate +
+                                    ", Port szeregowy 2, Parzystość, Port szeregowy 2, Adres urządzenia.",
+                                "KVO nie potwierdziło polecenia zatwierdzenia nastaw."};
     struct Case {
         const char* what;
         SimFaultRule rule;
         int skip;  // requests of the rule's kind that go through first
         Lines writes;
-        const char* error;
+        std::string error;
+        std::string status;
+        Lines details;
     };
     const Case cases[] = {
-        {"current block", {3, 801, SimFault::Silence}, 1, {}, "Nie udało się odczytać aktualnych nastaw"},
+        {"current block", {3, 801, SimFault::Silence}, 1, {}, "Nie udało się odczytać aktualnych nastaw", "", {}},
         {"port 2 rate", {3, 1285, SimFault::Exception}, 0, {},
-         "Port szeregowy 2, błąd odczytu aktualnej nastawy Bity na sekundę"},
-        {"port 2 presence", {3, 1294, SimFault::Silence}, 1, {"901 50"}, "Brak komunikacji z urządzeniem"},
-        {"port 2 parity write", {6, 892, SimFault::Silence}, 0, {"901 50", "891 4", "892 1", "892 1"},
-         "Błąd zapisu parametrów portu szeregowego 2"},
-        {"commit", {6, 900, SimFault::Silence}, 0,
-         {"901 50", "891 4", "892 1", "1274 12", "900 1", "900 1"},
-         "Błąd zapisu polecenia zatwierdzenia nastaw"},
+         "Port szeregowy 2, błąd odczytu aktualnej nastawy Bity na sekundę", "", {}},
+        {"first time", {6, 901, SimFault::Exception}, 0, {"901 50"},
+         "Błąd w trakcie zapisu nastaw \"Czasy działania\"", "Błąd zapisu nastaw",
+         {"Przed błędem nie zapisano do KVO żadnej nastawy.", "KVO nie potwierdziło zapisu: nst_trSZR.",
+          commitNotSent}},
+        {"later time", {6, 908, SimFault::Silence}, 0, {"901 50", "908 81", "908 81"},
+         "Błąd w trakcie zapisu nastaw \"Czasy działania\"", "Błąd zapisu nastaw",
+         {"Zapisano do KVO przed błędem: nst_trSZR.", "KVO nie potwierdziło zapisu: czas8.", commitNotSent}},
+        {"permissions", {6, 801, SimFault::Exception}, 0, {"901 50", "908 81", "801 3"},
+         "Błąd w trakcie zapisu nastaw \"Programowanie działania\"", "Błąd zapisu nastaw",
+         {"Zapisano do KVO przed błędem: nst_trSZR, czas8.", "KVO nie potwierdziło zapisu: nast_SZR2.",
+          commitNotSent}},
+        {"port 2 presence", {3, 1294, SimFault::Silence}, 1, {"901 50", "908 81", "801 3"},
+         "Brak komunikacji z urządzeniem", "",
+         {"Zapisano do KVO przed błędem: nst_trSZR, czas8, nast_SZR2.", commitNotSent}},
+        {"port 2 parity write", {6, 892, SimFault::Silence}, 0,
+         {"901 50", "908 81", "801 3", "891 4", "892 1", "892 1"},
+         "Błąd zapisu parametrów portu szeregowego 2", "",
+         {"Zapisano do KVO przed błędem: nst_trSZR, czas8, nast_SZR2, " + port2Rate + ".",
+          "KVO nie potwierdziło zapisu: Port szeregowy 2, Parzystość.", commitNotSent}},
+        {"commit refused", {6, 900, SimFault::Exception}, 0,
+         {"901 50", "908 81", "801 3", "891 4", "892 1", "1274 12", "900 1"},
+         "Błąd zapisu polecenia zatwierdzenia nastaw", "", commitFailed},
+        {"commit unanswered", {6, 900, SimFault::Silence}, 0,
+         {"901 50", "908 81", "801 3", "891 4", "892 1", "1274 12", "900 1", "900 1"},
+         "Błąd zapisu polecenia zatwierdzenia nastaw", "", commitFailed},
+    };
+    const auto edit = [this](bool edited) {
+        view.grid[1][1] = edited ? "500" : "250";
+        view.grid[8][1] = edited ? "81" : "80";
+        view["CheckBox802"].checked = edited;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sim.ClearFaults();
-        sim.SetObserver(nullptr);
-        view.dialogs.beeps = 0;
-        view.grid[1][1] = "250";
-        Load(GoldenSettingsFile(), 12);
-        view.grid[1][1] = "500";
-        if (c.skip == 0)
-            sim.AddFault(c.rule);
-        else
-            sim.SetObserver([this, rule = c.rule, left = c.skip](const SimRequest& r) mutable {
-                if (r.function == rule.function && r.reg == rule.reg && left-- == 1)
-                    sim.AddFault(rule);
-            });
+        LoadEdited(edit, c.rule, c.skip);
         EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
         EXPECT_EQ(Writes(), c.writes);
-        ExpectFailed(c.error);
+        ExpectFailed(c.error, c.status, c.details);
+    }
+    sim.SetObserver(nullptr);
+}
+
+// After the commit the settings are read back: one the controller did not keep, or a read-back
+// that fails, ends the road without "Pomyślnie zapisano".
+TEST_F(KvoWrite, SettingsCountAsStoredOnlyWhenReadBack)
+{
+    struct Case {
+        const char* what;
+        SimFaultRule rule;
+        int skip;  // requests of the rule's kind that go through first
+        std::string error;
+    };
+    const Case cases[] = {
+        {"time", {6, 902, SimFault::NotStored}, 0,
+         "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: nst_tgSZR"},
+        {"permission word", {6, 801, SimFault::NotStored}, 0,
+         "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: Załącz SZR, nast_SZR2"},
+        {"read-back", {3, 801, SimFault::Silence}, 2,
+         "Nie udało się odczytać nastaw po zapisie: nie wiadomo, czy KVO je zapisało"},
+    };
+    const auto edit = [this](bool edited) {
+        view.grid[2][1] = edited ? "200" : "100";
+        view.grid[3][1] = edited ? "40" : "30";
+        view["CheckBox801"].checked = !edited;
+        view["CheckBox802"].checked = edited;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadEdited(edit, c.rule, c.skip);
+        const int commits = sim.Commits();
+        EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
+        EXPECT_EQ(Writes(), (Lines{"902 20", "903 4", "801 2", "891 4", "892 1", "1274 12", "900 1"}));
+        EXPECT_EQ(Traffic().back(), "3 801 120");
+        ExpectFailed(c.error, "Błąd zapisu nastaw", {}, commits + 1);
     }
     sim.SetObserver(nullptr);
 }
@@ -270,7 +369,8 @@ TEST_F(KvoWrite, Version2WritesOnlyThePort2Address)
     ASSERT_TRUE(kvo.WriteSettingsToDevice(err)) << err;
     EXPECT_EQ(view.changes,
               (std::vector<TDiffObj>{{"Port szeregowy 2, Adres urządzenia", "niedostępna", "7"}}));
-    EXPECT_EQ(Traffic(), (Lines{"3 801 120", "3 801 120", "3 1294 1", "6 1274 7", "6 900 1"}));
+    EXPECT_EQ(Traffic(),
+              (Lines{"3 801 120", "3 801 120", "3 1294 1", "6 1274 7", "6 900 1", "3 801 120"}));
     EXPECT_EQ(sim.Get(1294), 7);
 }
 
