@@ -50,6 +50,41 @@ void Visit(TLhXMLNode& node)
         Visit(*node.GetChild(i));
 }
 
+bool AnyChildModified(const TLhXMLNode& group)
+{
+    for (std::size_t i = 0; i < group.ChildCount(); ++i)
+        if (const auto* child = dynamic_cast<const TSttObject*>(group.GetChild(i)); child && child->Modified)
+            return true;
+    return false;
+}
+
+// Changes values and removes children: a group's flag follows the children it holds whenever
+// one of them changes or a modified one leaves.
+void Edit(TLhXMLNode& node, unsigned seed)
+{
+    for (std::size_t i = 0; i < node.ChildCount(); ++i)
+        Edit(*node.GetChild(i), seed);
+    auto* group = dynamic_cast<TSettGroup*>(&node);
+    if (!group)
+        return;
+    for (std::size_t i = 0; i < group->ChildCount(); ++i) {
+        if (auto* item = dynamic_cast<TSettItem*>(group->GetChild(i))) {
+            item->SetValue((i + seed) % 3 != 0 ? item->Original() + "x" : item->Original());
+            if (static_cast<bool>(group->Modified) != AnyChildModified(*group))
+                Fail("group flag after a change", group->GetPath());
+        }
+    }
+    for (std::size_t i = group->ChildCount(); i-- > 0;) {
+        if ((i + seed) % 2 != 0)
+            continue;
+        auto* child = dynamic_cast<TSttObject*>(group->GetChild(i));
+        const bool modified = child && child->Modified;
+        delete group->GetChild(i);
+        if (modified && static_cast<bool>(group->Modified) != AnyChildModified(*group))
+            Fail("group flag after a removal", group->GetPath());
+    }
+}
+
 // A typed tree that reads writes a text that reads back to the same text.
 void Tree(const std::string& bytes)
 {
@@ -61,6 +96,7 @@ void Tree(const std::string& bytes)
         if (!doc.MainNode())
             return;
         Visit(*doc.MainNode());
+        Edit(*doc.MainNode(), static_cast<unsigned>(bytes.size()));
         written = Write(*doc.MainNode());
     } catch (const XLhException&) {
         return;
