@@ -107,7 +107,7 @@ TEST(XmlSave, LinkAtTheTemporaryNameIsNotFollowed)
     const auto file = dir / "settings.xml";
     const auto victim = dir / "victim";
     std::ofstream(victim) << "keep";
-    std::filesystem::create_symlink(victim, dir / ("settings.xml." + std::to_string(::getpid()) + ".tmp"));
+    std::filesystem::create_symlink(victim, dir / "settings.xml.tmp");
     auto node = TLhXMLNode::Create(nullptr, "CFG");
     node->SaveToFile(file.string());
     EXPECT_EQ(FileBytes(victim), "keep");
