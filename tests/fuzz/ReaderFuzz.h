@@ -9,6 +9,7 @@
 #include "platform/Stream.h"
 #include "recorder/Comtrade.h"
 #include "recorder/FileInterface.h"
+#include "recorder/RecorderError.h"
 #include "startup/CoreStartUp.h"
 
 inline int FuzzReader(const TFileInterface& reader, const std::uint8_t* data, std::size_t size,
@@ -21,7 +22,7 @@ inline int FuzzReader(const TFileInterface& reader, const std::uint8_t* data, st
     TComtrade recording;
     try {
         reader.Load(recording, {"f"}, [](const std::string&) {}, {&stream}, selection);
-    } catch (const std::exception&) {
+    } catch (const ERecorderError&) {
     }
     return 0;
 }

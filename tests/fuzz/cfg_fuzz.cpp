@@ -10,6 +10,7 @@
 #include "recorder/Comtrade.h"
 #include "recorder/ComtradeCfg.h"
 #include "recorder/ComtradeInterface.h"
+#include "recorder/RecorderError.h"
 #include "startup/CoreStartUp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TComtrade recording;
     try {
         ReadCfgFromList(recording, stream, nullptr);
-    } catch (const std::exception&) {
+    } catch (const ERecorderError&) {
         return 0;
     }
     std::vector<TAnalogDescr*> analogs;
