@@ -4,6 +4,7 @@
 #include "platform/SysUtils.h"
 #include "recorder/Comtrade.h"
 #include "recorder/RecorderError.h"
+#include "recorder/StreamText.h"
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
@@ -338,7 +339,7 @@ std::string ReadCfgFromList(TComtrade& recording, platform::Stream& stream,
 {
     if (stream.Seek(0, platform::SeekOrigin::Begin) != 0)
         throw ERecorderError(fmt::sprintf("Błąd w %u linii pliku .cfg : %s", 0u, "cannot read"));
-    SourceList source(platform::SplitLines(platform::ReadToEnd(stream)));
+    SourceList source(platform::SplitLines(ReadStreamText(stream)));
     // The end sample claims a count; the data parser sizes the recording from what its file
     // holds, so the count stays as it was until then.
     const std::int64_t count = recording.GetSampleCount();

@@ -5,6 +5,7 @@
 #include "recorder/Comtrade.h"
 #include "recorder/DataFileParsersUnit.h"
 #include "recorder/RecorderError.h"
+#include "recorder/StreamText.h"
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
@@ -240,7 +241,7 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
         std::int64_t size = stream->Size();
         std::string whole;
         if (size < 0) {
-            whole = platform::ReadToEnd(*stream);
+            whole = ReadStreamText(*stream, kDataReadLimit);
             size = static_cast<std::int64_t>(whole.size());
         }
         const std::int64_t records = size / static_cast<std::int64_t>(recordSize);
@@ -406,7 +407,7 @@ void TAsciiDataFileParser::LoadDataFromStream(TComtrade& recording, const TStrin
                 break;
         text.resize(got);
     } else {
-        text = platform::ReadToEnd(*stream);
+        text = ReadStreamText(*stream, kDataReadLimit);
     }
     const std::vector<std::string_view> lines = DataLines(text);
     const auto n = static_cast<std::int64_t>(lines.size());

@@ -6,6 +6,7 @@
 #include "recorder/ComtradeCfg.h"
 #include "recorder/ComtradeDataParsers.h"
 #include "recorder/RecorderError.h"
+#include "recorder/StreamText.h"
 
 #include <fmt/format.h>
 
@@ -221,7 +222,7 @@ void ReadInfViewKeys(TComtrade& recording) { ApplyViewKeys(recording.Inf, record
 void ReadViewInfoFromStream(TComtrade& recording, platform::Stream& stream)
 {
     platform::IniFile ini;
-    ini.SetText(platform::ReadToEnd(stream));
+    ini.SetText(ReadStreamText(stream));
     ApplyViewKeys(ini, recording);
 }
 
@@ -310,10 +311,10 @@ try {
     };
     recording.HeaderLines.clear();
     if (platform::Stream* hdr = stream(FindFileByExt(".HDR", names)))
-        recording.HeaderLines = platform::SplitLines(platform::ReadToEnd(*hdr));
+        recording.HeaderLines = platform::SplitLines(ReadStreamText(*hdr));
     recording.Inf.Clear();
     if (platform::Stream* inf = stream(FindOwnInf(names)))
-        recording.Inf.SetText(platform::ReadToEnd(*inf));
+        recording.Inf.SetText(ReadStreamText(*inf));
     platform::Stream* cfg = stream(FindFileByExt(".CFG", names));
     if (!cfg)
         throw ERecorderError("TComtradeInterface.prvLoadFromStream: *.CFG stream not found");

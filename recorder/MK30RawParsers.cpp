@@ -5,6 +5,7 @@
 #include "recorder/Comtrade.h"
 #include "recorder/DataFileParsersUnit.h"
 #include "recorder/RecorderError.h"
+#include "recorder/StreamText.h"
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
@@ -33,7 +34,7 @@ std::string ReadDat(const char* who, const TStringArray& names, const TStreamArr
     name = names[static_cast<std::size_t>(index)];
     if (stream->Seek(0, platform::SeekOrigin::Begin) != 0)
         throw ERecorderError(std::string(who) + ".LoadDataFromStream: cannot seek the data stream");
-    return platform::ReadToEnd(*stream);
+    return ReadStreamText(*stream, kDataReadLimit);
 }
 
 // File name without folder and extension.

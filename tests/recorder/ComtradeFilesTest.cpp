@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -425,6 +427,44 @@ TEST(ComtradeInterface, FileSetOnDiskAndCanRead)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].substr(warnings[0].size() - 2), "\\n");
     EXPECT_FALSE(comtrade.CanRead(bad, nullptr));
+}
+
+// A stream without a size that never ends, as a device read as a file would be.
+class EndlessStream : public platform::Stream {
+public:
+    std::int64_t Size() const override { return -1; }
+    std::int64_t Position() const override { return position_; }
+    std::int64_t Seek(std::int64_t offset, platform::SeekOrigin) override { return position_ = offset; }
+    std::size_t Read(void* buffer, std::size_t count) override
+    {
+        std::memset(buffer, '1', count);
+        position_ += static_cast<std::int64_t>(count);
+        return count;
+    }
+    bool Write(const void*, std::size_t) override { return false; }
+    bool Truncate() override { return false; }
+    using Stream::Write;
+
+private:
+    std::int64_t position_ = 0;
+};
+
+TEST(ComtradeInterface, EndlessDescriptionStreamsFailWithTheLibrarysError)
+{
+    for (const char* endless : {"rec/a1.cfg", "rec/a1.hdr", "rec/a1.inf"}) {
+        SCOPED_TRACE(endless);
+        FileSet set = Set(Cfg("ASCII"), AsciiDat);
+        set.Add("rec/a1.hdr", "header");
+        set.Add("rec/a1.inf", "");
+        EndlessStream stream;
+        TStreamArray streams = set.Open();
+        for (std::size_t i = 0; i < set.names.size(); ++i)
+            if (set.names[i] == endless)
+                streams[i] = &stream;
+        TComtrade recording;
+        EXPECT_THROW(TComtradeInterface::Instance().Load(recording, set.names, nullptr, streams, ""),
+                     ERecorderError);
+    }
 }
 
 } // namespace
