@@ -1,4 +1,5 @@
 #include "platform/Stream.h"
+#include "tests/support/EndlessStream.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -183,25 +184,6 @@ TEST_F(StreamTest, ReadWholeFileTakesOnlyRegularFilesWithinTheLimit)
         }
     }
 }
-
-// A stream of unknown size that never ends.
-class EndlessStream final : public Stream {
-public:
-    std::int64_t Size() const override { return -1; }
-    std::int64_t Position() const override { return position_; }
-    std::int64_t Seek(std::int64_t, SeekOrigin) override { return -1; }
-    std::size_t Read(void* buffer, std::size_t count) override
-    {
-        std::memset(buffer, 'z', count);
-        position_ += static_cast<std::int64_t>(count);
-        return count;
-    }
-    bool Write(const void*, std::size_t) override { return false; }
-    bool Truncate() override { return false; }
-
-private:
-    std::int64_t position_ = 0;
-};
 
 // A file opened for reading is a regular file: a FIFO, a device or a folder is refused at once,
 // naming the file, and so is a link to one.

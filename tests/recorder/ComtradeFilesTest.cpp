@@ -6,11 +6,10 @@
 #include "recorder/ComtradeDataParsers.h"
 #include "recorder/ComtradeInterface.h"
 #include "recorder/RecorderError.h"
+#include "tests/support/EndlessStream.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -428,26 +427,6 @@ TEST(ComtradeInterface, FileSetOnDiskAndCanRead)
     EXPECT_EQ(warnings[0].substr(warnings[0].size() - 2), "\\n");
     EXPECT_FALSE(comtrade.CanRead(bad, nullptr));
 }
-
-// A stream without a size that never ends, as a device read as a file would be.
-class EndlessStream : public platform::Stream {
-public:
-    std::int64_t Size() const override { return -1; }
-    std::int64_t Position() const override { return position_; }
-    std::int64_t Seek(std::int64_t offset, platform::SeekOrigin) override { return position_ = offset; }
-    std::size_t Read(void* buffer, std::size_t count) override
-    {
-        std::memset(buffer, '1', count);
-        position_ += static_cast<std::int64_t>(count);
-        return count;
-    }
-    bool Write(const void*, std::size_t) override { return false; }
-    bool Truncate() override { return false; }
-    using Stream::Write;
-
-private:
-    std::int64_t position_ = 0;
-};
 
 TEST(ComtradeInterface, EndlessDescriptionStreamsFailWithTheLibrarysError)
 {
