@@ -126,6 +126,11 @@ bool TKvo::Connect(std::string& err, std::int32_t& serial, bool load)
     return Connected;
 }
 
+bool TKvo::ReadSettingsBlock(TSettingsImage& block)
+{
+    return link_->Read(SettingsFirstRegister, SettingsRegisterCount, block);
+}
+
 bool TKvo::ReadDeviceSerialNumber(std::string& err, std::int32_t& serial, bool load)
 {
     TMdb& mdb = link_->Mdb();
@@ -134,7 +139,7 @@ bool TKvo::ReadDeviceSerialNumber(std::string& err, std::int32_t& serial, bool l
         return false;
     }
     TSettingsImage block{};
-    if (!link_->Read(SettingsFirstRegister, SettingsRegisterCount, block) || !mdb.LastResult()) {
+    if (!ReadSettingsBlock(block) || !mdb.LastResult()) {
         err = "Przekroczony czas oczekiwania (TimeOut)";
         return false;
     }
@@ -211,7 +216,7 @@ bool TKvo::ReadSettingsFromDevice(std::string& err)
         return false;
     err.clear();
     View.Log("Odczyt nastaw...");
-    bool ok = link_->Read(SettingsFirstRegister, SettingsRegisterCount, SettingsImage);
+    bool ok = ReadSettingsBlock(SettingsImage);
     if (!ok) {
         AddError(View, err, "Błąd odczytu nastaw");
     } else {

@@ -222,11 +222,6 @@ bool TKvo::WriteChangedRegisters(int first, int last, TWriteProgress& progress)
     return true;
 }
 
-bool TKvo::ReadSettingsBlock(TSettingsImage& block)
-{
-    return link_->Read(SettingsFirstRegister, SettingsRegisterCount, block);
-}
-
 bool TKvo::CheckStoredSettings(std::string& err)
 {
     TSettingsImage stored{};
