@@ -5,10 +5,35 @@
 #include "platform/SysUtils.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <sys/stat.h>
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+char FoldCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+std::size_t IniFile::NameHash::operator()(std::string_view name) const
+{
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(FoldCase(c));
+        hash *= 1099511628211u;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
+bool IniFile::NameEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return SameText(a, b);
+}
 
 IniLoadResult IniFile::LoadFromFile(const std::string& path)
 {
@@ -42,8 +67,7 @@ void IniFile::SetText(std::string_view text)
         if (line.empty())
             continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            sections_.push_back(Section{Trim(std::string_view(line).substr(1, line.size() - 2)), {}});
-            current = &sections_.back();
+            current = &AddSection(Trim(std::string_view(line).substr(1, line.size() - 2)));
             continue;
         }
         if (current == nullptr) {
@@ -59,7 +83,7 @@ void IniFile::SetText(std::string_view text)
         } else {
             entry.value = std::move(line);
         }
-        current->lines.push_back(std::move(entry));
+        AddLine(*current, std::move(entry));
     }
 }
 
@@ -71,11 +95,15 @@ std::string IniFile::Text(std::string_view lineBreak) const
         out += lineBreak;
     }
     for (const Section& section : sections_) {
+        if (section.removed)
+            continue;
         out += '[';
         out += section.name;
         out += ']';
         out += lineBreak;
         for (const Line& line : section.lines) {
+            if (line.removed)
+                continue;
             if (line.isKey) {
                 out += line.key;
                 out += '=';
@@ -92,6 +120,8 @@ void IniFile::Clear()
 {
     leading_.clear();
     sections_.clear();
+    sectionIndex_.clear();
+    removedSections_ = 0;
 }
 
 bool IniFile::UpdateFile(std::string* error) const
@@ -106,10 +136,8 @@ bool IniFile::UpdateFile(std::string* error) const
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const
 {
-    for (const Section& section : sections_)
-        if (SameText(section.name, name))
-            return &section;
-    return nullptr;
+    const auto found = sectionIndex_.find(name);
+    return found != sectionIndex_.end() ? &sections_[found->second.front()] : nullptr;
 }
 
 IniFile::Section* IniFile::FindSection(std::string_view name)
@@ -117,15 +145,58 @@ IniFile::Section* IniFile::FindSection(std::string_view name)
     return const_cast<Section*>(std::as_const(*this).FindSection(name));
 }
 
+const IniFile::Line* IniFile::FindLine(const Section& section, std::string_view key)
+{
+    const auto found = section.keys.find(key);
+    return found != section.keys.end() ? &section.lines[found->second.front()] : nullptr;
+}
+
+IniFile::Line* IniFile::FindLine(Section& section, std::string_view key)
+{
+    return const_cast<Line*>(FindLine(std::as_const(section), key));
+}
+
 const IniFile::Line* IniFile::FindKey(std::string_view sectionName, std::string_view key) const
 {
     const Section* section = FindSection(sectionName);
-    if (section == nullptr)
-        return nullptr;
-    for (const Line& line : section->lines)
-        if (line.isKey && SameText(line.key, key))
-            return &line;
-    return nullptr;
+    return section != nullptr ? FindLine(*section, key) : nullptr;
+}
+
+IniFile::Section& IniFile::AddSection(std::string name)
+{
+    sectionIndex_[name].push_back(sections_.size());
+    sections_.push_back(Section{std::move(name), {}, {}, 0, false});
+    return sections_.back();
+}
+
+void IniFile::AddLine(Section& section, Line line)
+{
+    if (line.isKey)
+        section.keys[line.key].push_back(section.lines.size());
+    section.lines.push_back(std::move(line));
+}
+
+void IniFile::CompactSections()
+{
+    if (removedSections_ * 2 <= sections_.size())
+        return;
+    std::erase_if(sections_, [](const Section& s) { return s.removed; });
+    removedSections_ = 0;
+    sectionIndex_.clear();
+    for (std::size_t i = 0; i < sections_.size(); ++i)
+        sectionIndex_[sections_[i].name].push_back(i);
+}
+
+void IniFile::CompactLines(Section& section)
+{
+    if (section.removedLines * 2 <= section.lines.size())
+        return;
+    std::erase_if(section.lines, [](const Line& line) { return line.removed; });
+    section.removedLines = 0;
+    section.keys.clear();
+    for (std::size_t i = 0; i < section.lines.size(); ++i)
+        if (section.lines[i].isKey)
+            section.keys[section.lines[i].key].push_back(i);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -156,18 +227,14 @@ double IniFile::ReadFloat(std::string_view section, std::string_view key, double
 void IniFile::WriteString(std::string_view sectionName, std::string_view key, std::string_view value)
 {
     Section* section = FindSection(sectionName);
-    if (section == nullptr) {
-        sections_.push_back(Section{std::string(sectionName), {}});
-        section = &sections_.back();
+    if (section == nullptr)
+        section = &AddSection(std::string(sectionName));
+    if (Line* line = FindLine(*section, key)) {
+        line->key = std::string(key);
+        line->value = std::string(value);
+        return;
     }
-    for (Line& line : section->lines) {
-        if (line.isKey && SameText(line.key, key)) {
-            line.key = std::string(key);
-            line.value = std::string(value);
-            return;
-        }
-    }
-    section->lines.push_back(Line{true, std::string(key), std::string(value)});
+    AddLine(*section, Line{true, std::string(key), std::string(value), false});
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int value)
@@ -200,7 +267,7 @@ std::vector<std::string> IniFile::ReadSection(std::string_view sectionName) cons
     std::vector<std::string> keys;
     if (const Section* section = FindSection(sectionName))
         for (const Line& line : section->lines)
-            if (line.isKey)
+            if (line.isKey && !line.removed)
                 keys.push_back(line.key);
     return keys;
 }
@@ -209,13 +276,23 @@ std::vector<std::string> IniFile::ReadSections() const
 {
     std::vector<std::string> names;
     for (const Section& section : sections_)
-        names.push_back(section.name);
+        if (!section.removed)
+            names.push_back(section.name);
     return names;
 }
 
 void IniFile::EraseSection(std::string_view section)
 {
-    std::erase_if(sections_, [&](const Section& s) { return SameText(s.name, section); });
+    const auto found = sectionIndex_.find(section);
+    if (found == sectionIndex_.end())
+        return;
+    for (std::size_t i : found->second) {
+        sections_[i] = Section{};
+        sections_[i].removed = true;
+    }
+    removedSections_ += found->second.size();
+    sectionIndex_.erase(found);
+    CompactSections();
 }
 
 void IniFile::DeleteKey(std::string_view sectionName, std::string_view key)
@@ -223,12 +300,17 @@ void IniFile::DeleteKey(std::string_view sectionName, std::string_view key)
     Section* section = FindSection(sectionName);
     if (section == nullptr)
         return;
-    for (auto it = section->lines.begin(); it != section->lines.end(); ++it) {
-        if (it->isKey && SameText(it->key, key)) {
-            section->lines.erase(it);
-            return;
-        }
-    }
+    const auto found = section->keys.find(key);
+    if (found == section->keys.end())
+        return;
+    std::vector<std::size_t>& positions = found->second;
+    section->lines[positions.front()] = Line{};
+    section->lines[positions.front()].removed = true;
+    ++section->removedLines;
+    positions.erase(positions.begin());
+    if (positions.empty())
+        section->keys.erase(found);
+    CompactLines(*section);
 }
 
 } // namespace platform

@@ -4,8 +4,10 @@
 // Lines before the first section, comments and lines without '=' are kept in their places.
 // Nothing is written to disk except by UpdateFile.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -76,25 +78,50 @@ public:
     void DeleteKey(std::string_view section, std::string_view key);
 
 private:
+    // Hash and equality of names ignoring ASCII case, as SameText compares them.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    // For each name, the positions of its live entries in order; never an empty list.
+    using NameIndex = std::unordered_map<std::string, std::vector<std::size_t>, NameHash, NameEqual>;
+
     // A key line, or a line kept as it stands (comment, text without '=').
     struct Line {
         bool isKey = false;
         std::string key;
         std::string value;  // the whole text of a kept line
+        bool removed = false;  // deleted, left in place until the section is compacted
     };
     struct Section {
         std::string name;
         std::vector<Line> lines;
+        NameIndex keys;
+        std::size_t removedLines = 0;
+        bool removed = false;  // erased, left in place until the sections are compacted
     };
 
     const Section* FindSection(std::string_view name) const;
     Section* FindSection(std::string_view name);
+    static const Line* FindLine(const Section& section, std::string_view key);
+    static Line* FindLine(Section& section, std::string_view key);
     const Line* FindKey(std::string_view section, std::string_view key) const;
+    Section& AddSection(std::string name);
+    static void AddLine(Section& section, Line line);
+    // Drops removed entries once they outnumber the live ones, and renumbers the index.
+    void CompactSections();
+    static void CompactLines(Section& section);
 
     std::string fileName_;
     std::string unreadable_;  // the path of the last load when the file could not be read
     std::vector<std::string> leading_;  // non-empty lines before the first section
     std::vector<Section> sections_;
+    NameIndex sectionIndex_;
+    std::size_t removedSections_ = 0;
 };
 
 } // namespace platform

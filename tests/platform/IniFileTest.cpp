@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -220,4 +221,95 @@ TEST_F(IniFileTest, UnreadableFileIsToldFromAMissingOneAndNeverSavedOver)
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(std::filesystem::file_size(big), DefaultReadLimit + 1);
+}
+
+// Duplicates stay as the first-match rules have them after edits that remove lines, and after
+// enough removals that the storage is compacted.
+TEST(IniFile, EditsKeepTheFirstMatchRules)
+{
+    IniFile ini;
+    ini.SetText("[A]\nk=1\nK=2\nk=3\n[b]\nx=1\n[B]\nx=2\n[a]\nk=4\n");
+
+    ini.DeleteKey("a", "K");
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "2");
+    ini.WriteString("A", "k", "5");  // replaces the line that is now first
+    EXPECT_EQ(ini.ReadSection("A"), (std::vector<std::string>{"k", "k"}));
+    EXPECT_EQ(ini.ReadString("A", "K", ""), "5");
+    ini.DeleteKey("A", "k");
+    ini.DeleteKey("A", "k");
+    EXPECT_FALSE(ini.ValueExists("A", "k"));  // the duplicate section [a] stays invisible
+    ini.WriteString("A", "K", "6");
+    EXPECT_EQ(ini.ReadSection("A"), (std::vector<std::string>{"K"}));
+
+    ini.EraseSection("B");  // both [b] and [B]
+    EXPECT_FALSE(ini.SectionExists("b"));
+    ini.WriteString("b", "y", "1");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A", "a", "b"}));
+
+    for (int i = 0; i < 100; ++i) {
+        ini.WriteInteger("Many", "k" + std::to_string(i), i);
+        ini.WriteInteger("S" + std::to_string(i), "v", i);
+    }
+    for (int i = 0; i < 90; ++i) {
+        ini.DeleteKey("MANY", "K" + std::to_string(i));
+        ini.EraseSection("s" + std::to_string(i));
+    }
+    ini.WriteString("Many", "k95", "new");
+    ini.WriteString("S95", "w", "new");
+    const IniFile copy = ini;
+    ini.EraseSection("many");
+    ini.WriteString("A", "K", "7");
+
+    std::string expected = "[A]\nK=6\n\n[a]\nk=4\n\n[b]\ny=1\n\n[Many]\n";
+    for (int i = 90; i < 100; ++i)
+        expected += "k" + std::to_string(i) + "=" + (i == 95 ? "new" : std::to_string(i)) + "\n";
+    expected += "\n";
+    for (int i = 90; i < 100; ++i)
+        expected += "[S" + std::to_string(i) + "]\nv=" + std::to_string(i) + (i == 95 ? "\nw=new" : "") + "\n\n";
+    EXPECT_EQ(copy.Text(), expected);
+    EXPECT_EQ(copy.ReadInteger("many", "K99", 0), 99);
+    EXPECT_EQ(copy.ReadInteger("s91", "V", 0), 91);
+    EXPECT_FALSE(copy.SectionExists("S89"));
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "7");
+    EXPECT_FALSE(ini.SectionExists("Many"));
+}
+
+// Lookups go through an index, so large files are handled in linear time; the bound is coarse
+// and only there to catch a quadratic path.
+TEST(IniFile, LargeFilesTakeLinearTime)
+{
+    constexpr int count = 50000;  // sections, and keys in one section
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "[S" + std::to_string(i) + "]\nKey=" + std::to_string(i) + "\n";
+    text += "[Big]\n";
+    for (int i = 0; i < count; ++i)
+        text += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+
+    const auto start = std::chrono::steady_clock::now();
+    IniFile ini;
+    ini.SetText(text);
+    int wrong = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        wrong += ini.ReadInteger("s" + n, "KEY", -1) != i;
+        wrong += ini.ReadInteger("big", "k" + n, -1) != i;
+        ini.WriteInteger("S" + n, "Next", i + 1);
+        ini.WriteInteger("Big", "K" + n, i + 1);
+        wrong += !ini.SectionExists("S" + n);
+    }
+    for (int i = 0; i < count; i += 2) {
+        ini.EraseSection("S" + std::to_string(i));
+        ini.DeleteKey("Big", "K" + std::to_string(i));
+    }
+    const std::string saved = ini.Text();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(ini.ReadSections().size(), std::size_t{count / 2 + 1});
+    EXPECT_EQ(ini.ReadSection("Big").size(), std::size_t{count / 2});
+    EXPECT_EQ(ini.ReadInteger("Big", "K49999", 0), 50000);
+    EXPECT_NE(saved.find("[S49999]\nKey=49999\nNext=50000\n"), std::string::npos);
+    EXPECT_LT(seconds, 5.0);
 }
