@@ -219,6 +219,7 @@ void TForm1::AddText(const std::string& text)
 void TForm1::ShowConnectionState()
 {
     SetStatusText(0, Kvo().Connected ? "Połączony" : "Nie połączony");
+    SetControlChecked(ctl::CheckBox_1, Kvo().Connected);
     // The tab "Ustawienia KVO" follows the connection, however it was made or lost.
     SetControlVisible(ctl::pnlMonitor, Kvo().Loaded && Kvo().Connected);
 }

@@ -279,36 +279,41 @@ TEST_F(Road, ReadsThePasswordWords)
     EXPECT_EQ(Kvo().GetAdminPassword(), 4321);
 }
 
-TEST_F(Road, MonitorContentFollowsTheConnectionHoweverItWasMade)
+TEST_F(Road, MonitorContentAndTheConnectedBoxFollowTheConnectionHoweverItWasMade)
 {
     WriteSettings("KVO001.txt", VersionSettingsFile(3));
     WriteIni(refused);
     dialogs.ExpectMessage("", TMsgResult::Ok, "Nieudana próba otwarcia portu szeregowego");
     TForm1& form = Show();
+    // The tab's content and the box "Połączony" of the PC's port show the connection.
+    const auto shown = [&form](bool connected) {
+        EXPECT_EQ(form.ControlVisible("pnlMonitor"), connected);
+        EXPECT_EQ(form.ControlChecked("CheckBox_1"), connected);
+    };
     ASSERT_FALSE(Kvo().Connected);
-    EXPECT_FALSE(form.ControlVisible("pnlMonitor"));
+    shown(false);
 
     // "Połącz" after the start: the file is loaded during the connect.
     form.SetControlText("PortPC_COM", "/dev/sim0");
     form.miConnectClick();
     ASSERT_TRUE(Kvo().Connected);
     ASSERT_TRUE(Kvo().IsLoaded());
-    EXPECT_TRUE(form.ControlVisible("pnlMonitor"));
+    shown(true);
 
     sim.AddFault({3, 801, SimFault::Silence});
     dialogs.ExpectMessage("Błąd odczytu z KVO", TMsgResult::Ok);
     form.N1Click();
     ASSERT_FALSE(Kvo().Connected);
-    EXPECT_FALSE(form.ControlVisible("pnlMonitor"));
+    shown(false);
 
     // A reconnect by a read, and the file already held.
     sim.ClearFaults();
     form.N1Click();
     ASSERT_TRUE(Kvo().Connected);
-    EXPECT_TRUE(form.ControlVisible("pnlMonitor"));
+    shown(true);
 
     form.DisconnectClick();
-    EXPECT_FALSE(form.ControlVisible("pnlMonitor"));
+    shown(false);
     form.miConnectClick();
-    EXPECT_TRUE(form.ControlVisible("pnlMonitor"));
+    shown(true);
 }
