@@ -69,6 +69,15 @@ std::string Port2SettingName(const std::string& caption)
     return "Port szeregowy 2, " + caption;
 }
 
+// The sections of the settings file that the road writes, in order, with their registers.
+struct TWrittenSection {
+    TKvoSection section;
+    int first, last;
+    const char* caption;
+};
+const TWrittenSection kWrittenSections[] = {{secNastawy, 901, 920, "\"Czasy działania\""},
+                                            {secZezwolenia, 801, 807, "\"Programowanie działania\""}};
+
 std::string Joined(const std::vector<std::string>& names)
 {
     std::string text;
@@ -142,18 +151,12 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
         }
     }
 
-    const struct {
-        bool present;
-        int first, last;
-        const char* caption;
-    } sections[] = {{times, 901, 920, "\"Czasy działania\""},
-                    {permissions, 801, 807, "\"Programowanie działania\""}};
     // From the first write on, a failure also says what the controller holds by then.
     const bool writing = ok;
     TWriteProgress progress;
     bool commitSent = false;
-    for (const auto& section : sections) {
-        if (!ok || !section.present)
+    for (const TWrittenSection& section : kWrittenSections) {
+        if (!ok || !SectionsInFile[section.section])
             continue;
         View.Log(std::string("Zapis nastaw ") + section.caption);
         ok = WriteChangedRegisters(section.first, section.last, progress);
@@ -229,13 +232,9 @@ bool TKvo::CheckStoredSettings(std::string& err)
         err = "Nie udało się odczytać nastaw po zapisie: nie wiadomo, czy KVO je zapisało";
         return false;
     }
-    const struct {
-        bool present;
-        int first, last;
-    } sections[] = {{SectionsInFile[secNastawy], 901, 920}, {SectionsInFile[secZezwolenia], 801, 807}};
     std::vector<std::string> lost;
-    for (const auto& section : sections) {
-        for (int reg = section.first; section.present && reg <= section.last; ++reg) {
+    for (const TWrittenSection& section : kWrittenSections) {
+        for (int reg = section.first; SectionsInFile[section.section] && reg <= section.last; ++reg) {
             if (stored[Index(reg)] == SettingsImage[Index(reg)])
                 continue;
             const std::vector<std::string> names = ChangedSettingNames(reg, &stored);
@@ -259,11 +258,8 @@ bool TKvo::ListChangesBeforeWrite(std::vector<TDiffObj>& rows, std::string& err)
         return false;
     }
     const TSettingsImage* device = WriteAll ? nullptr : &DeviceImage;
-    if (SectionsInFile[secNastawy])
-        for (int reg = 901; reg <= 920; ++reg)
-            CompareRegister(reg, device, rows);
-    if (SectionsInFile[secZezwolenia])
-        for (int reg = 801; reg <= 807; ++reg)
+    for (const TWrittenSection& section : kWrittenSections)
+        for (int reg = section.first; SectionsInFile[section.section] && reg <= section.last; ++reg)
             CompareRegister(reg, device, rows);
     if (Features[feature::Port2Write] && View.ControlChecked(ctl::port2_zapis_z_nastawami))
         return ComparePort2Settings(rows, err);

@@ -11,14 +11,6 @@ using platform::Trim;
 
 namespace {
 
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 bool StartsWith(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
@@ -130,7 +122,7 @@ std::uint8_t TKvo::ScanSections()
     for (int i = 0; i < 4; ++i)
         SectionsInFile[i] = false;
     for (const std::string& raw : Lines) {
-        const std::string line = AsciiLower(Trim(raw));
+        const std::string line = platform::LowerCase(Trim(raw));
         if (StartsWith(line, "nastawy"))
             SectionsInFile[secNastawy] = true;
         if (StartsWith(line, "blokady") || StartsWith(line, "zezwolenia"))
@@ -165,11 +157,11 @@ bool TKvo::ReadCodeLine(std::int32_t& code, std::string& rest)
 
 bool TKvo::FindSection(const std::string& name)
 {
-    const std::string header = AsciiLower(name + ":");
+    const std::string header = platform::LowerCase(name + ":");
     ResetLine();
     std::string line;
     while (ReadLine(line))
-        if (AsciiLower(line) == header)
+        if (platform::LowerCase(line) == header)
             return true;
     return false;
 }

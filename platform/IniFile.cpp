@@ -13,9 +13,19 @@ namespace platform {
 
 namespace {
 
-char FoldCase(char c)
+// Drops the removed entries once they outnumber the live ones, and renumbers the index of the
+// names that `name` gives (null: an entry without a name).
+template <class Entry, class Index, class Name>
+void Compact(std::vector<Entry>& entries, std::size_t& removed, Index& index, Name name)
 {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (removed * 2 <= entries.size())
+        return;
+    std::erase_if(entries, [](const Entry& entry) { return entry.removed; });
+    removed = 0;
+    index.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (const std::string* text = name(entries[i]))
+            index[*text].push_back(i);
 }
 
 } // namespace
@@ -24,7 +34,7 @@ std::size_t IniFile::NameHash::operator()(std::string_view name) const
 {
     std::uint64_t hash = 14695981039346656037u;  // FNV-1a
     for (char c : name) {
-        hash ^= static_cast<unsigned char>(FoldCase(c));
+        hash ^= static_cast<unsigned char>(AsciiLower(c));
         hash *= 1099511628211u;
     }
     return static_cast<std::size_t>(hash);
@@ -178,25 +188,13 @@ void IniFile::AddLine(Section& section, Line line)
 
 void IniFile::CompactSections()
 {
-    if (removedSections_ * 2 <= sections_.size())
-        return;
-    std::erase_if(sections_, [](const Section& s) { return s.removed; });
-    removedSections_ = 0;
-    sectionIndex_.clear();
-    for (std::size_t i = 0; i < sections_.size(); ++i)
-        sectionIndex_[sections_[i].name].push_back(i);
+    Compact(sections_, removedSections_, sectionIndex_, [](const Section& s) { return &s.name; });
 }
 
 void IniFile::CompactLines(Section& section)
 {
-    if (section.removedLines * 2 <= section.lines.size())
-        return;
-    std::erase_if(section.lines, [](const Line& line) { return line.removed; });
-    section.removedLines = 0;
-    section.keys.clear();
-    for (std::size_t i = 0; i < section.lines.size(); ++i)
-        if (section.lines[i].isKey)
-            section.keys[section.lines[i].key].push_back(i);
+    Compact(section.lines, section.removedLines, section.keys,
+            [](const Line& line) { return line.isKey ? &line.key : nullptr; });
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,

@@ -528,6 +528,20 @@ bool ResolveTarget(const std::string& target, Target& out, std::string* error)
     return true;
 }
 
+// Makes a link at `name` by `link`, once more after removing a file that a killed save left
+// there.
+template <class Link>
+bool LinkReplacing(const std::string& name, Link link)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (link())
+            return true;
+        if (errno != EEXIST || ::unlink(name.c_str()) != 0)
+            return false;
+    }
+    return false;
+}
+
 // A new file in the folder of its destination, written, synced and not yet in place. Where
 // the file system allows it has no name until it is linked in, so a process killed while
 // writing leaves nothing behind.
@@ -631,17 +645,15 @@ private:
     bool LinkAt(const std::string& name)
     {
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
-                ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                name_ = name;
-                ::close(std::exchange(fd_, -1));
-                return true;
-            }
-            if (errno != EEXIST || ::unlink(name.c_str()) != 0)
-                break;
-        }
-        return false;
+        const bool linked = LinkReplacing(name, [&] {
+            return ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
+                   ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        });
+        if (!linked)
+            return false;
+        name_ = name;
+        ::close(std::exchange(fd_, -1));
+        return true;
     }
 
     int fd_ = -1;
@@ -684,17 +696,7 @@ int CopyFile(const std::string& path, int fd)
 
 bool WriteFileAtomic(const std::string& target, std::string_view bytes, std::string* error)
 {
-    Target resolved;
-    if (!ResolveTarget(target, resolved, error))
-        return false;
-    Temporary temp;
-    const auto fill = [bytes](int fd) { return WriteBytes(fd, bytes); };
-    if (!temp.Create(resolved.path, target, resolved.mode, fill, error) ||
-        !temp.MoveTo(resolved.path, target, "nie można zastąpić", error))
-        return false;
-    // Make the rename itself durable.
-    SyncFolderOf(resolved.path);
-    return true;
+    return WriteFileWithBackup(target, {}, bytes, error);
 }
 
 bool WriteFileWithBackup(const std::string& target, const std::string& backup,
@@ -714,20 +716,16 @@ bool WriteFileWithBackup(const std::string& target, const std::string& backup,
     const auto fill = [bytes](int fd) { return WriteBytes(fd, bytes); };
     if (!temp.Create(resolved.path, target, resolved.mode, fill, error))
         return failed(SaveFailure::Write);
-    if (!resolved.exists) {
+    if (backup.empty() || !resolved.exists) {
         if (!temp.MoveTo(resolved.path, target, "nie można zastąpić", error))
             return failed(SaveFailure::Write);
+        // Make the rename itself durable.
         SyncFolderOf(resolved.path);
         return true;
     }
 
     // The old file next to the backup under a staging name: a second link to it, or a copy
     // where the file system cannot link it there.
-    struct stat old {};
-    if (::stat(resolved.path.c_str(), &old) != 0) {
-        SetError(error, ErrnoText(target, "nie można odczytać", errno));
-        return failed(SaveFailure::Write);
-    }
     struct stat standing {};
     const bool hadBackup = ::lstat(backup.c_str(), &standing) == 0;
     if (hadBackup && S_ISDIR(standing.st_mode)) {
@@ -736,18 +734,12 @@ bool WriteFileWithBackup(const std::string& target, const std::string& backup,
     }
     Temporary copy;
     const std::string staging = StagingName(backup);
-    bool linked = false;
-    for (int attempt = 0; attempt < 2 && !linked; ++attempt) {
-        linked = ::link(resolved.path.c_str(), staging.c_str()) == 0;
-        if (!linked && (errno != EEXIST || ::unlink(staging.c_str()) != 0))
-            break;
-    }
-    if (linked) {
+    if (LinkReplacing(staging, [&] { return ::link(resolved.path.c_str(), staging.c_str()) == 0; })) {
         copy.Adopt(staging);
     } else {
         const std::string& source = resolved.path;
         const auto fillCopy = [&source](int fd) { return CopyFile(source, fd); };
-        if (!copy.Create(backup, backup, old.st_mode & 07777, fillCopy, error))
+        if (!copy.Create(backup, backup, resolved.mode, fillCopy, error))
             return failed(SaveFailure::Backup);
     }
 

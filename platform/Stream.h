@@ -146,9 +146,10 @@ enum class SaveFailure {
 
 // WriteFileAtomic that keeps the file being replaced as `backup`: once the new content is
 // written and synced, the old file is linked (or, where that fails, copied) to the backup
-// name, replacing an older backup, and then the target is replaced. No target: no backup is
-// made. A backup that is a folder, or one that cannot be made, fails the save. A failed save
-// leaves the target and the older backup as they were; `failure` tells which step failed.
+// name, replacing an older backup, and then the target is replaced. No target, or no backup
+// name: no backup is made. A backup that is a folder, or one that cannot be made, fails the
+// save. A failed save leaves the target and the older backup as they were; `failure` tells
+// which step failed.
 bool WriteFileWithBackup(const std::string& target, const std::string& backup,
                          std::string_view bytes, std::string* error = nullptr,
                          SaveFailure* failure = nullptr);

@@ -17,11 +17,6 @@ bool IsTrimmed(char c)
     return static_cast<unsigned char>(c) <= 0x20;
 }
 
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 char AsciiUpper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -89,6 +84,11 @@ std::string Trim(std::string_view text)
     while (end > first && IsTrimmed(text[end - 1]))
         --end;
     return std::string(text.substr(first, end - first));
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string LowerCase(std::string_view text)

@@ -8,6 +8,22 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Stores a value for every one of Count samples: those not stored yet take `value` of their
+// index.
+template <class T, class Value>
+T* StoreAll(std::vector<T>& stored, std::int64_t count, Value value)
+{
+    const auto n = static_cast<std::size_t>(count);
+    stored.reserve(n);
+    while (stored.size() < n)
+        stored.push_back(value(static_cast<std::int64_t>(stored.size())));
+    return stored.data();
+}
+
+} // namespace
+
 void TRateDescr::SetEndSample(std::int64_t value)
 {
     if (value < 0)
@@ -138,6 +154,9 @@ void TRateList::SetSampleIndex(std::int64_t index, std::int64_t value)
 {
     if (index < 0 || index >= GetTimeCount())
         throw ERecorderError("TRateList.FSetSamplIdx: Index out of range.");
+    // While every number is its index + 1, none is stored.
+    if (numbers_.empty() && value == index + 1)
+        return;
     MutableSampleNumbers()[index] = value;
 }
 
@@ -160,26 +179,12 @@ void TRateList::SetTimes(std::vector<double> times)
 double* TRateList::MutableTimes()
 {
     Settle();
-    const auto n = static_cast<std::size_t>(count_);
-    if (times_.size() < n) {
-        std::size_t i = times_.size();
-        times_.resize(n);
-        for (; i < n; ++i)
-            times_[i] = ComputedTime(static_cast<std::int64_t>(i));
-    }
-    return times_.data();
+    return StoreAll(times_, count_, [this](std::int64_t i) { return ComputedTime(i); });
 }
 
 std::int64_t* TRateList::MutableSampleNumbers()
 {
-    const auto n = static_cast<std::size_t>(count_);
-    if (numbers_.size() < n) {
-        std::size_t i = numbers_.size();
-        numbers_.resize(n);
-        for (; i < n; ++i)
-            numbers_[i] = static_cast<std::int64_t>(i) + 1;
-    }
-    return numbers_.data();
+    return StoreAll(numbers_, count_, [](std::int64_t i) { return i + 1; });
 }
 
 double TRateList::CalcSampleTime(std::int64_t n) const

@@ -72,9 +72,8 @@ public:
     std::vector<double> GetTimes() const;
     // Stores the times of every sample (as many as the count).
     void SetTimes(std::vector<double> times);
-    // The stored times and numbers of all samples, for loaders that fill them in bulk.
+    // The stored times of all samples, for loaders that fill them in bulk.
     double* MutableTimes();
-    std::int64_t* MutableSampleNumbers();
 
     // Seconds from the first sample to sample index n, from the rates; past the last segment
     // the last rate goes on.
@@ -105,6 +104,7 @@ private:
     };
     void Touch();
     void Settle() const;
+    std::int64_t* MutableSampleNumbers();
     double ComputedTime(std::int64_t index) const;
 
     std::vector<std::unique_ptr<TRateDescr>> items_;

@@ -257,7 +257,6 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
 
         const bool stamps = rates.UsesTimeStamps();
         double* times = stamps ? rates.MutableTimes() : nullptr;
-        std::int64_t* numbers = nullptr;  // stored once a number differs from its index + 1
         const double toSeconds = recording.FileParam.TimeMultiplier / 1'000'000.0;
         std::vector<unsigned char> buffer(ChunkRecords * recordSize);
         for (std::int64_t base = 0; base < n;) {
@@ -284,12 +283,8 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
                 const auto at = static_cast<std::size_t>(base) + tile;
                 for (std::size_t r = 0; r < rows; ++r) {
                     const unsigned char* record = tileData + r * recordSize;
-                    const std::uint32_t number = Le32(record);
-                    if (number != 0 && (numbers || number != at + r + 1)) {
-                        if (!numbers)
-                            numbers = rates.MutableSampleNumbers();
-                        numbers[at + r] = number;
-                    }
+                    if (const std::uint32_t number = Le32(record))
+                        rates.SetSampleIndex(static_cast<std::int64_t>(at + r), number);
                     if (times)
                         times[at + r] = Le32(record + 4) * toSeconds;
                 }
@@ -429,7 +424,6 @@ void TAsciiDataFileParser::LoadDataFromStream(TComtrade& recording, const TStrin
 
     const bool stamps = rates.UsesTimeStamps();
     double* times = stamps ? rates.MutableTimes() : nullptr;
-    std::int64_t* numbers = nullptr;  // stored once a number differs from its index + 1
     const double toSeconds = recording.FileParam.TimeMultiplier / 1'000'000.0;
     std::vector<std::int32_t> values(na);
     std::vector<std::uint8_t> states(nd);
@@ -461,11 +455,7 @@ void TAsciiDataFileParser::LoadDataFromStream(TComtrade& recording, const TStrin
         } catch (const std::exception& e) {
             throw ERecorderError(LineErrorText(i, e.what()));
         }
-        if (numbers || sampleNumber != i + 1) {
-            if (!numbers)
-                numbers = rates.MutableSampleNumbers();
-            numbers[at] = sampleNumber;
-        }
+        rates.SetSampleIndex(i, sampleNumber);
         if (times)
             times[at] = time;
         for (std::size_t j = 0; j < na; ++j)

@@ -5,6 +5,7 @@
 #include "platform/SerialTermiosPort.h"
 #include "tests/sim/KvoSimulator.h"
 #include "tests/sim/SimPty.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PtyResponder.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,8 @@
 #include <csignal>
 #include <cstdio>
 #include <map>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -155,39 +152,16 @@ TEST(MdbPeer, MbpollReadsTheSimulator)
 // With a fault rule from its command line: a late answer still in mbpoll's time.
 TEST(MdbPeer, KvoSimProgramServesMbpoll)
 {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char program[] = KVO_SIM_PROGRAM;
-    char rule[] = "3,898,late=50";
-    char option[] = "-f";
-    char* argv[] = {program, option, rule, nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    FILE* lines = ::fdopen(out[0], "r");
-    char path[256] = {};
-    const bool started = std::fgets(path, sizeof path, lines) != nullptr;
-    std::string device = path;
-    if (!device.empty() && device.back() == '\n')
-        device.pop_back();
-
+    ChildProcess sim(KVO_SIM_PROGRAM, {"-f", "3,898,late=50"});
+    const std::string device = sim.Line().value_or("");
+    const bool started = !device.empty();
     const std::map<int, int> values = started ? Mbpoll(device, 898, 2) : std::map<int, int>{};
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    char logged[256] = {};
-    const bool loggedRequest = std::fgets(logged, sizeof logged, lines) != nullptr;
-    std::fclose(lines);
+    const int status = sim.End(SIGTERM);
+    const std::optional<std::string> logged = sim.Line();  // written out at the latest on its end
 
     ASSERT_TRUE(started);
     EXPECT_EQ(values, (std::map<int, int>{{898, 1}, {899, 2026}}));
-    EXPECT_TRUE(loggedRequest);
-    EXPECT_STREQ(logged, "slave 1 read 2 from 898 [late]\n");
+    EXPECT_EQ(logged.value_or("(no line)"), "slave 1 read 2 from 898 [late]");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 

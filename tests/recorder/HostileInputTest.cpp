@@ -87,6 +87,22 @@ void LoadComtrade(const std::string& cfg, const std::string& dat)
     TComtradeInterface::Instance().Load(recording, {"h.cfg", "h.dat"}, nullptr, {&c, &d}, "");
 }
 
+void LoadCfg(const std::string& cfg)
+{
+    platform::MemoryStream s(cfg);
+    TComtrade recording;
+    ReadCfgFromList(recording, s, nullptr);
+}
+
+// The sample count of the recording an MK30 file gives.
+std::int64_t LoadMK30(const std::string& file)
+{
+    platform::MemoryStream s(file);
+    TComtrade recording;
+    TMK30Interface::Instance().Load(recording, {"h.m30"}, nullptr, {&s}, "");
+    return recording.GetSampleCount();
+}
+
 // A CFG of `analogs` analog and `digitals` status channels of the given file type.
 std::string Cfg(int analogs, int digitals, const std::string& type,
                 const std::string& rates = "1\n1000,1000\n")
@@ -147,33 +163,13 @@ TEST(HostileInput, BoundedMemoryAndTime)
          [&] { LoadComtrade(Cfg(0, 4000, "MKK_RAW", "1\n1000,0\n"), packets); }, Refused},
         {"SLOW_RAW records for 4000 status channels it never fills",
          [&] { LoadComtrade(Cfg(1, 4000, "SLOW_RAW", "1\n1000,0\n"), trend); }, Refused},
-        {"CFG of 80000 status channels",
-         [&] {
-             platform::MemoryStream s(Cfg(0, 80'000, "ASCII"));
-             TComtrade r;
-             ReadCfgFromList(r, s, nullptr);
-         },
-         Loaded},
-        {"CFG of 90000 rate segments",
-         [&] {
-             platform::MemoryStream s(Cfg(1, 0, "ASCII", manyRates));
-             TComtrade r;
-             ReadCfgFromList(r, s, nullptr);
-         },
-         Loaded},
-        {"MK30 status block of 8 million samples",
-         [&] {
-             platform::MemoryStream s(MK30Digital(8'000'000, 1));
-             TComtrade r;
-             TMK30Interface::Instance().Load(r, {"h.m30"}, nullptr, {&s}, "");
-         },
+        {"CFG of 80000 status channels", [&] { LoadCfg(Cfg(0, 80'000, "ASCII")); }, Loaded},
+        {"CFG of 90000 rate segments", [&] { LoadCfg(Cfg(1, 0, "ASCII", manyRates)); }, Loaded},
+        {"MK30 status block of 8 million samples", [] { LoadMK30(MK30Digital(8'000'000, 1)); },
          Loaded},
         {"MK30 header counting 4 billion samples, no block",
-         [&] {
-             platform::MemoryStream s(MK30Digital(4'000'000'000u, 0));
-             TComtrade r;
-             TMK30Interface::Instance().Load(r, {"h.m30"}, nullptr, {&s}, "");
-             if (r.GetSampleCount() != 4'000'000'000)
+         [] {
+             if (LoadMK30(MK30Digital(4'000'000'000u, 0)) != 4'000'000'000)
                  throw std::logic_error("count");
          },
          Loaded},
