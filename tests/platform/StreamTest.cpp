@@ -32,6 +32,19 @@ protected:
     {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
     }
+    // What a read may be pointed at: a FIFO, a link to a device, a file of "1234", a link to it.
+    struct ReadTargets {
+        std::string fifo, device, file, link;
+    };
+    ReadTargets MakeReadTargets() const
+    {
+        const ReadTargets t{dir_ + "/fifo", dir_ + "/zero", dir_ + "/four.txt", dir_ + "/link.txt"};
+        EXPECT_EQ(mkfifo(t.fifo.c_str(), 0600), 0);
+        std::filesystem::create_symlink("/dev/zero", t.device);
+        EXPECT_TRUE(WriteFileAtomic(t.file, "1234"));
+        std::filesystem::create_symlink("four.txt", t.link);
+        return t;
+    }
     TempDir temp_;
     std::string dir_ = temp_.Path().string();
 };
@@ -151,26 +164,18 @@ TEST_F(StreamTest, AtomicReplaceWritesOrLeavesTheTarget)
 // Only a regular file within the limit is read; anything else fails at once, naming the file.
 TEST_F(StreamTest, ReadWholeFileTakesOnlyRegularFilesWithinTheLimit)
 {
-    const std::string fifo = dir_ + "/KVO001.txt";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string zero = dir_ + "/Kvo.ini";
-    std::filesystem::create_symlink("/dev/zero", zero);
-    const std::string four = dir_ + "/four.txt";
-    ASSERT_TRUE(WriteFileAtomic(four, "1234"));
-    const std::string link = dir_ + "/link.txt";
-    std::filesystem::create_symlink("four.txt", link);
-
+    const ReadTargets t = MakeReadTargets();
     const struct {
         std::string path;
         std::uint64_t limit;
         const char* reason;  // empty when the file is read
     } cases[] = {
-        {fifo, DefaultReadLimit, "to nie jest zwykły plik"},
-        {zero, DefaultReadLimit, "to nie jest zwykły plik"},
+        {t.fifo, DefaultReadLimit, "to nie jest zwykły plik"},
+        {t.device, DefaultReadLimit, "to nie jest zwykły plik"},
         {dir_, DefaultReadLimit, "to nie jest zwykły plik"},
-        {four, 3, "więcej niż 3 bajty"},
-        {four, 4, ""},
-        {link, 4, ""},
+        {t.file, 3, "więcej niż 3 bajty"},
+        {t.file, 4, ""},
+        {t.link, 4, ""},
     };
     for (const auto& c : cases) {
         std::string out = "unchanged", error;
@@ -189,19 +194,11 @@ TEST_F(StreamTest, ReadWholeFileTakesOnlyRegularFilesWithinTheLimit)
 // naming the file, and so is a link to one.
 TEST_F(StreamTest, FileStreamReadsOnlyRegularFiles)
 {
-    const std::string fifo = dir_ + "/rec.cfg";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string zero = dir_ + "/rec.hdr";
-    std::filesystem::create_symlink("/dev/zero", zero);
-    const std::string file = dir_ + "/rec.dat";
-    ASSERT_TRUE(WriteFileAtomic(file, "1234"));
-    const std::string link = dir_ + "/rec.inf";
-    std::filesystem::create_symlink("rec.dat", link);
-
+    const ReadTargets t = MakeReadTargets();
     const struct {
         std::string path;
         bool opens;
-    } cases[] = {{fifo, false}, {zero, false}, {dir_, false}, {file, true}, {link, true}};
+    } cases[] = {{t.fifo, false}, {t.device, false}, {dir_, false}, {t.file, true}, {t.link, true}};
     for (const auto& c : cases) {
         FileStream s;
         std::string error;
