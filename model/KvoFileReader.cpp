@@ -165,7 +165,9 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
         View.ClearEventList();
 
     View.SetControlText(ctl::EditNrFabr, FormatDeviceNumber(SerialNumber));
-    View.SetControlText(ctl::EditRokProd, std::to_string(SettingsRegister(899)));
+    // A year only from a read of this very controller.
+    const bool yearRead = SerialNumber > 0 && SettingsRegister(898) == SerialNumber;
+    View.SetControlText(ctl::EditRokProd, yearRead ? std::to_string(SettingsRegister(899)) : "####");
     View.SetControlText(ctl::edVer, VersionToStr(Version));
     View.SetControlEnabled(ctl::miOdczytRejestruZKvo, true);
     return ok;
@@ -187,23 +189,12 @@ void TKvo::Clear()
 
 bool TKvo::ReadSectionLines(const std::string& name, std::vector<std::string>& dest)
 {
-    ResetLine();
-    const std::string header = name + ":";
-    std::string line;
-    bool found = false;
-    while (!found && ReadLine(line))
-        found = line == header;
-    if (!found)
+    std::size_t first = 0;
+    std::size_t last = 0;
+    if (!FindTextSection(Lines, name + ":", first, last))
         return false;
-    auto isSectionHeader = [](const std::string& s) { return !s.empty() && s.back() == ':'; };
-    auto isDashLine = [](const std::string& s) {
-        return !s.empty() && s.find_first_not_of('-') == std::string::npos;
-    };
-    while (ReadLine(line)) {
-        if (isSectionHeader(line) || isDashLine(line))
-            break;
-        dest.push_back(line);
-    }
+    dest.insert(dest.end(), Lines.begin() + static_cast<std::ptrdiff_t>(first),
+                Lines.begin() + static_cast<std::ptrdiff_t>(last));
     return true;
 }
 

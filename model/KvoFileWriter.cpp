@@ -1,5 +1,7 @@
 // The settings text file writer of TKvo: code page 1250, CR LF, fields counted in characters.
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "model/ControlNames.h"
 #include "model/DialogService.h"
@@ -27,6 +29,28 @@ bool PutLine(platform::Stream& out, const std::string& line)
     return out.Write(platform::Utf8ToCp1250(line) + "\r\n");
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Appends Text right-aligned in Width, kept apart from the text before it as the reader splits
+// the line: from a text column by two blanks, from the leading number by one where Text begins
+// with a digit. A text that fits its column keeps the column's layout.
+void AppendColumn(std::string& line, const std::string& text, std::size_t width, bool afterNumber)
+{
+    std::string field = PadLeft(text, width);
+    const std::size_t end = line.find_last_not_of(" \t");
+    const std::size_t start = field.find_first_not_of(" \t");
+    if (end != std::string::npos && start != std::string::npos) {
+        const std::size_t blanks = line.size() - 1 - end + start;
+        const std::size_t gap = afterNumber ? (IsDigit(field[start]) ? 1 : 0) : 2;
+        if (blanks < gap)
+            field.insert(0, gap - blanks, ' ');
+    }
+    line += field;
+}
+
 // The system's reason without the path that the stream puts before it.
 std::string Reason(const std::string& text, const std::string& path)
 {
@@ -40,6 +64,13 @@ std::string LastError(const platform::Stream& out)
 {
     const auto* file = dynamic_cast<const platform::FileStream*>(&out);
     return file ? file->LastError() : std::string();
+}
+
+// The temporary file would be the target itself: its name, or a link to it or from it.
+bool IsTarget(const std::string& tempName, const std::string& fileName)
+{
+    std::error_code ec;
+    return tempName == fileName || std::filesystem::equivalent(tempName, fileName, ec);
 }
 
 bool FinishFile(platform::Stream& out, std::string& err)
@@ -77,6 +108,12 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
     bool ok = CollectFromForm(err);
     if (!ok && !err.empty())
         View.Log(err);
+    if (ok && IsTarget(tempName, fileName)) {
+        // Written in place, a save that fails half-way would leave the target cut.
+        ok = false;
+        err = "Nieudana próba zapisu do pliku " + fileName + " (plik tymczasowy zapisu byłby tym samym plikiem)";
+        View.Log(err);
+    }
     std::unique_ptr<platform::Stream> out;
     if (ok) {
         std::string reason;
@@ -166,9 +203,17 @@ bool TKvo::WriteSettingsSection(platform::Stream& out)
 {
     bool ok = PutLine(out, "") && PutLine(out, "Nastawy:");
     for (int row = 0; ok && row <= 20; ++row) {
-        const std::string number = row == 0 ? "" : std::to_string(row);
-        ok = PutLine(out, PadLeft(number, 2) + PadLeft(View.GridCell(0, row), 20) +
-                              PadLeft(View.GridCell(1, row), 10) + PadLeft(View.GridCell(2, row), 9));
+        std::string line = PadLeft(row == 0 ? "" : std::to_string(row), 2);
+        if (row == 0) {
+            // The header row is read back whole, not by its columns.
+            ok = PutLine(out, line + PadLeft(View.GridCell(0, 0), 20) + PadLeft(View.GridCell(1, 0), 10) +
+                                  PadLeft(View.GridCell(2, 0), 9));
+            continue;
+        }
+        AppendColumn(line, View.GridCell(0, row), 20, true);
+        AppendColumn(line, View.GridCell(1, row), 10, false);
+        AppendColumn(line, View.GridCell(2, row), 9, false);
+        ok = PutLine(out, line);
     }
     return ok && PutLine(out, kRule52);
 }
@@ -186,8 +231,9 @@ bool TKvo::WritePermissionsSection(platform::Stream& out)
 
 bool TKvo::WritePermissionLine(const std::string& checkBox, platform::Stream& out, int number)
 {
-    return PutLine(out, std::to_string(number) + PadLeft(View.ControlText(checkBox), 20) +
-                            (View.ControlChecked(checkBox) ? "  1" : "  0"));
+    std::string line = std::to_string(number);
+    AppendColumn(line, View.ControlText(checkBox), 20, true);
+    return PutLine(out, line + (View.ControlChecked(checkBox) ? "  1" : "  0"));
 }
 
 bool TKvo::WriteEventsSection(platform::Stream& out)

@@ -31,3 +31,25 @@ bool ReadSettingsFileLines(const std::string& fileName, std::vector<std::string>
     lines = std::move(read);
     return true;
 }
+
+std::size_t SectionDataLine(const std::vector<std::string>& lines, std::string_view header)
+{
+    const auto at = std::find(lines.begin(), lines.end(), header);
+    if (at == lines.end() || at + 1 == lines.end())
+        return std::string::npos;
+    return static_cast<std::size_t>(at - lines.begin()) + 1;
+}
+
+bool FindTextSection(const std::vector<std::string>& lines, std::string_view header, std::size_t& first,
+                     std::size_t& last)
+{
+    const auto at = std::find(lines.begin(), lines.end(), header);
+    if (at == lines.end())
+        return false;
+    auto ends = [](const std::string& s) {
+        return !s.empty() && (s.back() == ':' || s.find_first_not_of('-') == std::string::npos);
+    };
+    first = static_cast<std::size_t>(at - lines.begin()) + 1;
+    last = static_cast<std::size_t>(std::find_if(at + 1, lines.end(), ends) - lines.begin());
+    return true;
+}

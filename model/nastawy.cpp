@@ -3,6 +3,7 @@
 #include "model/ControlNames.h"
 #include "model/KvoRoutines.h"
 #include "model/KvoView.h"
+#include "model/SettingsFileLines.h"
 #include "device/VersionListUnit.h"
 #include "platform/BitTools.h"
 #include "platform/SysUtils.h"
@@ -121,8 +122,14 @@ std::uint8_t TKvo::ScanSections()
 {
     for (int i = 0; i < 4; ++i)
         SectionsInFile[i] = false;
-    for (const std::string& raw : Lines) {
-        const std::string line = platform::LowerCase(Trim(raw));
+    // The comment's lines are free text.
+    std::size_t commentFirst = 0;
+    std::size_t commentLast = 0;
+    FindTextSection(Lines, "Komentarz:", commentFirst, commentLast);
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        if (i >= commentFirst && i < commentLast)
+            continue;
+        const std::string line = platform::LowerCase(Trim(Lines[i]));
         if (StartsWith(line, "nastawy"))
             SectionsInFile[secNastawy] = true;
         if (StartsWith(line, "blokady") || StartsWith(line, "zezwolenia"))
@@ -168,12 +175,9 @@ bool TKvo::FindSection(const std::string& name)
 
 bool TKvo::FindExactHeader(const std::string& header)
 {
-    ResetLine();
-    std::string line;
-    while (ReadLine(line))
-        if (line == header)
-            return !EndOfLines();
-    return false;
+    const std::size_t next = SectionDataLine(Lines, header);
+    LineIdx = static_cast<std::int32_t>(next == std::string::npos ? Lines.size() : next);
+    return next != std::string::npos;
 }
 
 void TKvo::ShowTimes()

@@ -103,7 +103,7 @@ TEST_F(KvoFileReader, GoldenFileFillsModelAndWindow)
 
     EXPECT_EQ(view["edVer"].text, "3");
     EXPECT_EQ(view["EditNrFabr"].text, "012");
-    EXPECT_EQ(view["EditRokProd"].text, "0");
+    EXPECT_EQ(view["EditRokProd"].text, "####");
     EXPECT_TRUE(view["port2_zapis_z_nastawami"].checked);
     EXPECT_TRUE(view["miOdczytRejestruZKvo"].enabled);
     EXPECT_TRUE(view["tsTEST"].visible);
@@ -187,12 +187,59 @@ TEST_F(KvoFileReader, NamesSectionNotFoundExactlyFails)
     EXPECT_EQ(err, "błąd ");
 }
 
-TEST_F(KvoFileReader, CommentLineStartingWithSectionName)
+// The comment is free text: a line of it that begins like a section makes no section.
+TEST_F(KvoFileReader, CommentLinesMakeNoSections)
 {
-    EXPECT_TRUE(Load(Write("D012.txt", "Komentarz:\r\nnastawy zmienione\r\n-----\r\n")));
-    EXPECT_TRUE(kvo.SectionsInFile[secNastawy]);
-    EXPECT_FALSE(kvo.SectionsRead[secNastawy]);
-    EXPECT_EQ(view.grid[1][0], "");
+    const std::string comment = "Komentarz:\r\nporty: bez zmian\r\nNastawy zmienione\r\nzdarzenia: 3\r\n"
+                                "Zezwolenia bez zmian\r\n-----\r\n";
+    struct Case {
+        std::string sections;
+        int version;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {VersionSettingsFile(2).substr(VersionSettingsFile(2).find("Nastawy:")), 2},
+        {VersionSettingsFile(3).substr(VersionSettingsFile(3).find("Nastawy:")), 3},
+        {VersionSettingsFile(4).substr(VersionSettingsFile(4).find("Zdarzenia:")), 4},
+        // A comment that ends at a header ends where the header is: that section counts.
+        {"Nastawy:\r\n\r\n 1 nst_trSZR  10  ms\r\nZezwolenia:\r\n801  Pierwszy  1\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sections);
+        const std::string text = c.version == 1 ? comment.substr(0, comment.rfind("-----")) + c.sections
+                                                : comment + c.sections;
+        EXPECT_TRUE(Load(Write("KVO012.txt", text))) << err;
+        EXPECT_EQ(kvo.Version, c.version);
+        EXPECT_EQ(kvo.Comment.size(), 4u);
+        EXPECT_EQ(kvo.SectionsInFile[secPorty], c.version >= 3);
+        EXPECT_EQ(kvo.SectionsInFile[secNastawy], c.version >= 1 && c.version <= 3);
+        EXPECT_EQ(kvo.SectionsInFile[secZdarzenia], c.version >= 2);
+    }
+}
+
+// The year of production shown beside a file is one read from that file's controller, or none.
+TEST_F(KvoFileReader, YearOfProductionOnlyFromTheFilesController)
+{
+    struct Case {
+        const char* file;
+        std::uint16_t imageSerial;
+        std::uint16_t imageYear;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"KVO012.txt", 12, 2019, "2019"},
+        {"KVO012.txt", 7, 2019, "####"},
+        {"KVO012.txt", 0, 0, "####"},
+        {"KVOabc.txt", 0, 2019, "####"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.imageSerial));
+        kvo.SettingsImage[898 - SettingsFirstRegister] = c.imageSerial;
+        kvo.SettingsImage[899 - SettingsFirstRegister] = c.imageYear;
+        view["EditRokProd"].text = "1999";
+        ASSERT_TRUE(Load(Write(c.file, GoldenSettingsFile()))) << err;
+        EXPECT_EQ(view["EditRokProd"].text, c.shown);
+    }
 }
 
 TEST_F(KvoFileReader, OutOfRangeCodesTouchNothing)

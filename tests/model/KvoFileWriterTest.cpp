@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "model/KvoNameTables.h"
 #include "model/nastawy.h"
@@ -182,6 +183,135 @@ TEST_F(KvoFileWriter, EditedValuesSurviveSaveAndLoad)
     EXPECT_TRUE(again.unknown.empty());
 }
 
+// Fields that fill their column: kept apart from the number and the text before them as far as the
+// reader needs, and only there; every one reads back as written.
+TEST_F(KvoFileWriter, FieldsThatFillTheirColumnReadBackAsWritten)
+{
+    struct Row {
+        int row;
+        std::array<std::string, 3> cells;
+        std::string line;
+    };
+    const std::vector<Row> rows = {
+        {5, {"1-fazowe zabezpieczenie ziemne", "50", "ms"}, " 5 1-fazowe zabezpieczenie ziemne        50       ms"},
+        {12, {"20 znaków i więcej, cyfra", "120", "ms"}, "12 20 znaków i więcej, cyfra       120       ms"},
+        {2, {std::string(20, 'n'), "20", "ms"}, " 2nnnnnnnnnnnnnnnnnnnn        20       ms"},
+        {3, {"czas3", "000000030", "ms"}, " 3               czas3  000000030       ms"},
+        {4, {"nazwa dwudziestoznak", "00000000000150", "ms"}, " 4nazwa dwudziestoznak  00000000000150       ms"},
+        {6, {"czas6", "60", "jednostka9"}, " 6               czas6        60  jednostka9"},
+        {7, {"1", "70", "ms"}, " 7                   1        70       ms"},
+    };
+    struct Box {
+        int number;
+        std::string caption;
+        bool checked;
+        std::string line;
+    };
+    const std::vector<Box> boxes = {
+        {805, "2-gi stopien zabezpieczenia", true, "805 2-gi stopien zabezpieczenia  1"},
+        {806, "3-ci stopien zabezpieczenia", false, "806 3-ci stopien zabezpieczenia  0"},
+        {807, "podpis dłuższy niż dwadzieścia", true, "807podpis dłuższy niż dwadzieścia  1"},
+        {808, "12345678901234567890", true, "808 12345678901234567890  1"},
+    };
+    const fs::path path = dir / "KVO042.txt";
+    fs::copy_file(kGolden, path);
+    Load(path);
+    for (const Row& r : rows)
+        for (int col = 0; col < 3; ++col)
+            view.grid[r.row][col] = r.cells[col];
+    for (const Box& b : boxes) {
+        view["CheckBox" + std::to_string(b.number)].text = b.caption;
+        view["CheckBox" + std::to_string(b.number)].checked = b.checked;
+    }
+    ASSERT_TRUE(Save(path)) << err;
+    const TSettingsImage saved = kvo.SettingsImage;
+
+    const std::vector<std::string> lines = ReadLines(path);
+    auto written = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    FakeKvoView again;
+    again.controls["memoComment"];
+    TKvo reread{again, NewLink()};
+    std::string e;
+    ASSERT_TRUE(reread.LoadFromFile(path.string(), e)) << e;
+    for (const Row& r : rows) {
+        SCOPED_TRACE("row " + std::to_string(r.row));
+        EXPECT_TRUE(written(r.line)) << r.line;
+        EXPECT_EQ(again.grid[r.row], r.cells);
+    }
+    for (const Box& b : boxes) {
+        const std::string box = "CheckBox" + std::to_string(b.number);
+        SCOPED_TRACE(box);
+        EXPECT_TRUE(written(b.line)) << b.line;
+        EXPECT_EQ(again[box].text, b.caption);
+        EXPECT_TRUE(again[box].visible);
+        EXPECT_EQ(again[box].checked, b.checked);
+    }
+    ASSERT_TRUE(reread.CollectFromForm(e)) << e;
+    EXPECT_EQ(reread.SettingsImage, saved);
+}
+
+// Long captions, names that begin with digits and a comment line that begins like a section:
+// a load and a save, twice, give the same bytes and the same model.
+TEST_F(KvoFileWriter, EdgeFileLoadsAndSavesToTheSameBytesAndModel)
+{
+    std::string text = platform::Cp1250ToUtf8(FileBytes(kGolden));
+    auto replace = [&text](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("Uwagi;\r\n", "Uwagi;\r\nporty: bez zmian\r\nNastawy zmienione 12.12\r\nzdarzenia: 3\r\n");
+    replace(" 5               czas5        50       ms", " 5 1-fazowe zabezpieczenie ziemne        50       ms");
+    replace("805           nast_SZR5  1", "805 2-gi stopien zabezpieczenia  1");
+    text.erase(text.find("Porty:"));
+    const fs::path path = dir / "KVO042.txt";
+    std::ofstream(path, std::ios::binary) << platform::Utf8ToCp1250(text);
+    const std::string bytes = FileBytes(path);
+
+    // The model as the window shows it.
+    auto snapshot = [](const TKvo& k, const FakeKvoView& v) {
+        std::vector<std::string> items = {std::to_string(k.Version)};
+        for (bool flag : k.SectionsInFile)
+            items.push_back(flag ? "1" : "0");
+        items.insert(items.end(), k.Comment.begin(), k.Comment.end());
+        for (const auto& row : v.grid)
+            items.insert(items.end(), row.begin(), row.end());
+        const std::map<std::string, HeadlessKvoView::Control> controls(v.controls.begin(), v.controls.end());
+        for (const auto& [name, c] : controls)
+            items.push_back(name + "|" + c.text + "|" + (c.visible ? "v" : "") + (c.checked ? "x" : ""));
+        items.insert(items.end(), KvoNames().StateNames.begin(), KvoNames().StateNames.end());
+        items.insert(items.end(), KvoNames().CauseNames.begin(), KvoNames().CauseNames.end());
+        return items;
+    };
+    std::vector<std::string> first;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        KvoNames().Reset();
+        FakeKvoView v;
+        v.grid[0] = {"Nastawa", "Wartość", "Jednostka"};
+        TKvo k{v, NewLink()};
+        std::string e;
+        ASSERT_TRUE(k.LoadFromFile(path.string(), e)) << e;
+        std::string memo;
+        for (std::size_t i = 0; i < k.Comment.size(); ++i)
+            memo += (i ? "\n" : "") + k.Comment[i];
+        v["memoComment"].text = memo;
+        EXPECT_EQ(k.Version, 2);
+        EXPECT_EQ(v.grid[5][0], "1-fazowe zabezpieczenie ziemne");
+        EXPECT_EQ(v["CheckBox805"].text, "2-gi stopien zabezpieczenia");
+        EXPECT_TRUE(v["CheckBox805"].checked);
+        if (round == 0)
+            first = snapshot(k, v);
+        else
+            EXPECT_EQ(snapshot(k, v), first);
+        ASSERT_TRUE(k.SaveToFile(path.string(), e)) << e;
+        EXPECT_TRUE(FileBytes(path) == bytes) << "the saved file differs from the one loaded";
+        EXPECT_EQ(k.SettingsRegister(801) & 16, 16) << "box 805 stays checked";
+    }
+}
+
 // What each case sets up on a model without a loaded file, and lines the saved file must hold
 // (in this order, not necessarily next to each other) or must not hold.
 struct LayoutCase {
@@ -225,7 +355,7 @@ TEST_F(KvoFileWriter, LayoutFollowsTheFieldRules)
          },
          {"", "Nastawy:", "               Nastawa   WartośćJednostka",
           " 1     czas załączenia        10       ms", " 2nnnnnnnnnnnnnnnnnnnn        20       ms",
-          " 6          ąęśćżźółńĄ00000000000150      min", "10                 t10       100       ms",
+          " 6          ąęśćżźółńĄ  00000000000150      min", "10                 t10       100       ms",
           "18                 t18       180         ", "20                 t20       200       ms", rule52},
          {}},
         {"permissions: enabled boxes only, caption right-aligned",
@@ -344,6 +474,28 @@ TEST_F(KvoFileWriter, FailedSaveLeavesTheTargetAsItWas)
                 << c.logged;
         }
         fs::remove_all(dir / "KVO042.~txt");
+    }
+}
+
+// The temporary file is never the target itself: a save there, or through a link to it, is refused
+// and leaves the file as it was.
+TEST_F(KvoFileWriter, TheTemporaryFileIsNeverTheTarget)
+{
+    const fs::path temp = dir / "KVO042.~txt";
+    std::ofstream(temp, std::ios::binary) << "stary plik";
+    fs::create_symlink(temp, dir / "KVO042.txt");
+    for (const fs::path& target : {temp, dir / "KVO042.txt"}) {
+        SCOPED_TRACE(target.string());
+        FakeKvoView v;
+        v.controls["memoComment"];
+        TKvo k{v, NewLink()};
+        std::string e;
+        ASSERT_TRUE(k.LoadFromFile(kGolden.string(), e)) << e;
+        EXPECT_FALSE(k.SaveToFile(target.string(), e));
+        EXPECT_EQ(e, "Błąd zapisu");
+        EXPECT_EQ(FileBytes(temp), "stary plik");
+        EXPECT_TRUE(v.Logged("Nieudana próba zapisu do pliku " + target.string() +
+                             " (plik tymczasowy zapisu byłby tym samym plikiem)"));
     }
 }
 
