@@ -10,7 +10,7 @@
 // The texts of the report's header.
 struct TEventReportHeader {
     std::string deviceType;    // the type of the controller
-    std::string serialNumber;  // its serial number as shown
+    std::string serialNumber;  // the serial number of the controller the register is of
     std::string kvoDate, kvoTime;  // the controller's clock at the read
     std::string pcDate, pcTime;    // the PC's clock at the read
 };

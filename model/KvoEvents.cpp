@@ -173,7 +173,7 @@ void TKvo::BuildEventReport()
 {
     TEventReportHeader header;
     header.deviceType = View.ControlText(ctl::EditTyp);
-    header.serialNumber = View.ControlText(ctl::EditNrFabr);
+    header.serialNumber = FormatDeviceNumber(EventsSerialNumber);
     header.kvoDate = View.ControlText(ctl::Edit5);
     header.kvoTime = View.ControlText(ctl::Edit6);
     header.pcDate = View.ControlText(ctl::Edit7);

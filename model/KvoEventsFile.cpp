@@ -1,7 +1,6 @@
 // The event-register text file of TKvo: the identity of the controller, its clock and the PC's at
 // the read, the 40 records in fixed columns and the names of the state bits and causes. Code page
 // 1250, CR LF.
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -35,6 +34,28 @@ void PutLine(platform::Stream& out, const std::string& line)
 int IntToBcd(int value)
 {
     return value / 1000 * 4096 + value / 100 % 10 * 256 + value / 10 % 10 * 16 + value % 10;
+}
+
+// A date or time byte as two hex digits: a BCD byte's own two digits, and a byte that is not BCD
+// (an erased record holds 0xFF) still in its two columns.
+std::string ByteText(unsigned value)
+{
+    return fmt::format("{:02X}", value & 0xFFu);
+}
+
+std::string DateText(const TEventRecord& record)
+{
+    return ByteText(record[0]) + "-" + ByteText(record[0] >> 8) + "-" + ByteText(record[1]);
+}
+
+std::string TimeText(const TEventRecord& record)
+{
+    return ByteText(record[1] >> 8) + ":" + ByteText(record[2]) + ":" + ByteText(record[2] >> 8);
+}
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 // Count characters from 1-based character position First; empty when Count is not positive or
@@ -147,13 +168,20 @@ bool ReadEventsFile(const std::string& fileName, TEventsFile& file, std::string&
             return Field(text, lineNumber, fileName, value, err);
         };
         TEventRecord& record = file.events[i];
+        // Each byte as two hex digits, or as the number its columns hold taken as BCD digits.
         int b[6] = {};
-        for (int k = 0; k < 6; ++k)
-            if (!field(Copy(line, 4 + 3 * k, 2), b[k]))
+        for (int k = 0; k < 6; ++k) {
+            const std::string text = Copy(line, 4 + 3 * k, 2);
+            if (text.size() == 2 && IsHexDigit(text[0]) && IsHexDigit(text[1])) {
+                b[k] = std::stoi(text, nullptr, 16);
+                continue;
+            }
+            if (!field(text, b[k]))
                 return false;
-        b[0] %= 100;
+            b[k] = IntToBcd(k == 0 ? b[k] % 100 : b[k]);
+        }
         for (int w = 0; w < 3; ++w)
-            record[w] = static_cast<std::uint16_t>(IntToBcd(b[2 * w]) + IntToBcd(b[2 * w + 1]) * 256);
+            record[w] = static_cast<std::uint16_t>(b[2 * w] + b[2 * w + 1] * 256);
         for (int w = 3; w < EventWords; ++w) {
             int value = 0;
             if (!field(platform::TrimLeft(Copy(line, 21 + 7 * (w - 3), 7)), value))
@@ -162,9 +190,8 @@ bool ReadEventsFile(const std::string& fileName, TEventsFile& file, std::string&
         }
     }
 
-    // The names' section as the settings reader finds it: its header line with a line after it.
-    const auto header = std::find(lines.begin(), lines.end(), "Zdarzenia:");
-    if (header == lines.end() || header + 1 == lines.end()) {
+    // The names' section as the settings reader finds it.
+    if (SectionDataLine(lines, "Zdarzenia:") == std::string::npos) {
         err = "Brak sekcji Zdarzenia: w pliku " + fileName;
         return false;
     }
@@ -190,8 +217,8 @@ bool TKvo::SaveEventsToFile(const std::string& fileName, std::string& err)
     PutLine(out, kRule);
     for (int i = 0; i < EventCount; ++i) {
         const TEventRecord& record = Events[i];
-        std::string row = PadLeft(std::to_string(i + 1), 2) + PadLeft(BcdDateText(record.data()), 9) +
-                          PadLeft(BcdTimeText(record.data()), 9);
+        std::string row = PadLeft(std::to_string(i + 1), 2) + PadLeft(DateText(record), 9) +
+                          PadLeft(TimeText(record), 9);
         for (int w = 3; w < EventWords; ++w)
             row += PadLeft(std::to_string(record[w]), 7);
         PutLine(out, row);
@@ -228,18 +255,24 @@ bool TKvo::LoadEventsFromFile(const std::string& fileName, std::string& err)
     Lines = std::move(file.lines);
     ResetLine();
 
+    const std::int32_t serial = platform::StrToIntDef(file.serialText, 0);
     EventsHeld = true;
+    // The report that the names' section rebuilds names the controller of this register.
+    EventsSerialNumber = serial;
     View.SetControlVisible(ctl::lboxZdarzenia, true);
     View.FocusControl(ctl::lboxZdarzenia);
     View.SetControlEnabled(ctl::Drukuj1, true);
     View.SetControlEnabled(ctl::miRzSaveAs, true);
     ShownEventIndex = 0;
-    LoadZdarzeniaSection();  // found by the check
-    ShowEvent(0, 1);
+    // The check above found the section by the rule this step finds it by.
+    const bool ok = LoadZdarzeniaSection();
+    if (ok)
+        ShowEvent(0, 1);
     SetHasEvents(true);
-    SetEventsSerialNumber(platform::StrToIntDef(file.serialText, 0));
-    View.SetCaption("KVO [" + fileName + "]");
-    return true;
+    SetEventsSerialNumber(serial);
+    if (ok)
+        View.SetCaption("KVO [" + fileName + "]");
+    return ok;
 }
 
 bool TKvo::TrySetEventsSerialNumber(std::int32_t number, std::string&)

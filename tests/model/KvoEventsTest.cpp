@@ -94,8 +94,30 @@ TEST_F(KvoEvents, ReadsTheRegisterInSixReadsThenTheClock)
     EXPECT_TRUE(view["lboxZdarzenia"].visible);
     EXPECT_EQ(view.focused, "lboxZdarzenia");
     ASSERT_GT(view.eventList.size(), 10u);
-    EXPECT_EQ(view.eventList[2], " nr fabr ");
+    EXPECT_EQ(view.eventList[2], " nr fabr 001");
     EXPECT_EQ(view["EditRokProd"].text, "2026");
+}
+
+// The report and the event file name the controller whose register it is, not the settings file
+// loaded beside it.
+TEST_F(KvoEvents, TheReportNamesTheRegistersController)
+{
+    WriteFile("KVO005.txt", VersionSettingsFile(3));
+    ASSERT_TRUE(kvo.LoadFromFile((folder / "KVO005.txt").string(), err)) << err;
+    sim.Set(898, 7);
+    view.dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Nie znaleziono pliku nastaw dla numeru 7");
+    ASSERT_TRUE(kvo.ReadEventRegister());
+    EXPECT_EQ(view["EditNrFabr"].text, "005");
+    ASSERT_GT(view.eventList.size(), 2u);
+    EXPECT_EQ(view.eventList[2], " nr fabr 007");
+
+    const fs::path path = folder / "r7.dat";
+    ASSERT_TRUE(kvo.SaveEventsToFile(path.string(), err)) << err;
+    EXPECT_EQ(platform::SplitLines(platform::Cp1250ToUtf8(FileBytes(path)))[2].substr(0, 12), " nr fabr 007");
+    view.eventList.clear();
+    ASSERT_TRUE(kvo.LoadEventsFromFile(path.string(), err)) << err;
+    ASSERT_GT(view.eventList.size(), 2u);
+    EXPECT_EQ(view.eventList[2], " nr fabr 007");
 }
 
 TEST_F(KvoEvents, AFailedReadKeepsTheRegisterHeldBefore)
@@ -233,6 +255,47 @@ TEST_F(KvoEventsFile, SavesTheGoldenFileAndLoadsItBack)
         for (int w = 3; w <= 6; ++w)
             causes += static_cast<std::size_t>(std::popcount(r[w]));
     EXPECT_EQ(view.eventList.size(), 9u + 1u + causes + 1u);
+}
+
+// Date and time bytes that are not BCD (an erased record's 0xFF, a damaged 0x1A) are saved so that
+// the file loads back to the same records; BCD rows keep their layout.
+TEST_F(KvoEventsFile, RegistersThatAreNotBcdLoadBackAsSaved)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TEventRegister&)> edit;
+        std::string row;  // the first 20 characters of the first record's row
+    };
+    const Case cases[] = {
+        {"erased records", [](TEventRegister& e) { for (auto& r : e) r.fill(0xFFFF); }, " 1 FF-FF-FF FF:FF:FF"},
+        {"a damaged date", [](TEventRegister& e) { e[0][0] = 0x1A26; e[0][2] = 0x0A9F; }, " 1 26-1A-01 00:9F:0A"},
+        {"the bytes 16 to 255", [](TEventRegister& e) {
+             for (int i = 0; i < EventCount; ++i)
+                 for (int b = 0; b < 6; ++b) {
+                     const int value = i * 6 + b + 16;
+                     e[i][b / 2] = static_cast<std::uint16_t>(b % 2 ? (e[i][b / 2] & 0xFF) | value << 8
+                                                                    : (e[i][b / 2] & 0xFF00) | value);
+                 }
+         }, " 1 10-11-12 13:14:15"},
+        {"BCD", [](TEventRegister&) {}, " 1 26-01-01 00:00:59"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TEventRegister events = KnownRegister();
+        c.edit(events);
+        Hold(events);
+        const fs::path path = folder / "rejestr.dat";
+        ASSERT_TRUE(kvo.SaveEventsToFile(path.string(), err)) << err;
+        const std::vector<std::string> lines = platform::SplitLines(platform::Cp1250ToUtf8(FileBytes(path)));
+        ASSERT_GT(lines.size(), 49u);
+        for (int i = 0; i < EventCount; ++i)
+            EXPECT_EQ(lines[9 + i].size(), 118u) << i;
+        EXPECT_EQ(lines[9].substr(0, 20), c.row);
+
+        TKvo loaded(view, NewLink());
+        ASSERT_TRUE(loaded.LoadEventsFromFile(path.string(), err)) << err;
+        EXPECT_EQ(loaded.Events, events);
+    }
 }
 
 TEST_F(KvoEventsFile, AFailedSaveIsReportedAndLeavesTheTargetAsItWas)
