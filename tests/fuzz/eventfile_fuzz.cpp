@@ -1,5 +1,6 @@
 // Feeds bytes to the event-register file reader on a model without a window. A failed load must
-// hold no register; a load that succeeds must save, and its save must load again.
+// hold no register; a load that succeeds must save, and its save must load again to the same
+// records.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,8 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     TKvo again(view, std::make_unique<TKvoLink>(std::make_unique<TMdb>(), ""));
-    if (!again.LoadEventsFromFile(target.string(), err) && err.find("Zdarzenia") != std::string::npos) {
-        std::fprintf(stderr, "the saved file lost its names: %s\n", err.c_str());
+    if (!again.LoadEventsFromFile(target.string(), err)) {
+        std::fprintf(stderr, "the saved file does not load: %s\n", err.c_str());
+        std::abort();
+    }
+    if (again.Events != kvo.Events) {
+        std::fprintf(stderr, "the saved file loads other records\n");
         std::abort();
     }
     return 0;

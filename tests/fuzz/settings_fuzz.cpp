@@ -1,6 +1,6 @@
 // Feeds bytes to the settings file reader on a model without a window, then saves what it
 // read: a save that fails must leave no target, one that succeeds must leave the target equal
-// to its temporary file.
+// to its temporary file, and the saved file, loaded and saved again, gives the same bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,8 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Saves sync their files: memory-backed /dev/shm keeps that cheap where it exists.
     static const TempDir dir(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
     const fs::path source = dir / "KVO123.txt";
-    const fs::path target = dir / "KVO124.txt";
-    const fs::path temp = dir / "KVO124.~txt";
+    // The same serial number, so that the saved file loads as the same controller's.
+    static const bool made = fs::create_directories(dir / "saved") || true;
+    (void)made;
+    const fs::path target = dir / "saved" / "KVO123.txt";
+    const fs::path temp = dir / "saved" / "KVO123.~txt";
 
     {
         platform::FileStream file;
@@ -89,6 +92,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (saved ? FileBytes(target) != FileBytes(temp) : fs::exists(target)) {
         std::fprintf(stderr, "save %s but the target %s\n", saved ? "succeeded" : "failed",
                      saved ? "differs from the temporary file" : "was written");
+        std::abort();
+    }
+    if (!saved)
+        return 0;
+
+    const std::string first = FileBytes(target);
+    KvoNames().Reset();
+    FuzzView again;
+    TKvo reread(again, std::make_unique<TKvoLink>(std::make_unique<TMdb>(), ""));
+    again.model = &reread;
+    if (!reread.LoadFromFile(target.string(), err) || !reread.SaveToFile(target.string(), err) ||
+        FileBytes(target) != first) {
+        std::fprintf(stderr, "the saved file does not read back as written: %s\n", err.c_str());
         std::abort();
     }
     return 0;
