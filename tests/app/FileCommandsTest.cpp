@@ -185,6 +185,26 @@ TEST_F(FileRoad, OpenKeepsATxtExtensionInAnyCase)
     }
 }
 
+// "Rok produkcji" beside an opened file shows a year only where it was read from that file's
+// controller.
+TEST_F(FileRoad, OpenShowsTheYearOfProductionOfTheFilesControllerOnly)
+{
+    TForm1& form = ShowLoaded();
+    EXPECT_EQ(form.ControlText("EditRokProd"), "2026");  // read at the connect
+    WriteSettings("KVO002.txt", GoldenSettingsFile());
+    dialogs.ExpectOpen(Program("KVO002.txt"));
+    form.miNastawyOpenClick();
+    EXPECT_EQ(form.ControlText("EditRokProd"), "####");
+
+    form.N1Click();  // the settings of controller 1, read while file 002 is open
+    dialogs.ExpectOpen(Program("KVO001.txt"));
+    form.miNastawyOpenClick();
+    EXPECT_EQ(form.ControlText("EditRokProd"), "2026");
+    dialogs.ExpectOpen(Program("KVO002.txt"));
+    form.miNastawyOpenClick();
+    EXPECT_EQ(form.ControlText("EditRokProd"), "####");
+}
+
 TEST_F(FileRoad, CancellingACommentEditRestoresTheCommentOfItsStart)
 {
     TForm1& form = ShowLoaded();
