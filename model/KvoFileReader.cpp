@@ -256,6 +256,16 @@ bool TKvo::LoadNastawySection()
         if (code < 0 || code > 20)
             continue;
         SplitColumns(rest, fields);
+        // The unit is the last column: a gap inside it is part of it.
+        if (fields.size() > 3) {
+            std::string unit = rest;
+            for (int gap = 0; gap < 2; ++gap) {
+                std::size_t length = 0;
+                unit.erase(0, FindColumnGap(unit, length) + length);
+            }
+            fields.resize(3);
+            fields[2] = unit;
+        }
         for (std::size_t col = 0; col < fields.size() && col < 3; ++col)
             View.SetGridCell(static_cast<int>(col), code, Trim(fields[col]));
     }

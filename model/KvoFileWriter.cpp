@@ -201,15 +201,12 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
 
 bool TKvo::WriteSettingsSection(platform::Stream& out)
 {
-    bool ok = PutLine(out, "") && PutLine(out, "Nastawy:");
-    for (int row = 0; ok && row <= 20; ++row) {
-        std::string line = PadLeft(row == 0 ? "" : std::to_string(row), 2);
-        if (row == 0) {
-            // The header row is read back whole, not by its columns.
-            ok = PutLine(out, line + PadLeft(View.GridCell(0, 0), 20) + PadLeft(View.GridCell(1, 0), 10) +
-                                  PadLeft(View.GridCell(2, 0), 9));
-            continue;
-        }
+    // The header row is read back whole, not by its columns: it keeps the plain layout.
+    bool ok = PutLine(out, "") && PutLine(out, "Nastawy:") &&
+              PutLine(out, "  " + PadLeft(View.GridCell(0, 0), 20) + PadLeft(View.GridCell(1, 0), 10) +
+                               PadLeft(View.GridCell(2, 0), 9));
+    for (int row = 1; ok && row <= 20; ++row) {
+        std::string line = PadLeft(std::to_string(row), 2);
         AppendColumn(line, View.GridCell(0, row), 20, true);
         AppendColumn(line, View.GridCell(1, row), 10, false);
         AppendColumn(line, View.GridCell(2, row), 9, false);

@@ -200,6 +200,7 @@ TEST_F(KvoFileWriter, FieldsThatFillTheirColumnReadBackAsWritten)
         {4, {"nazwa dwudziestoznak", "00000000000150", "ms"}, " 4nazwa dwudziestoznak  00000000000150       ms"},
         {6, {"czas6", "60", "jednostka9"}, " 6               czas6        60  jednostka9"},
         {7, {"1", "70", "ms"}, " 7                   1        70       ms"},
+        {8, {"czas8", "80", "ms  (x 10)"}, " 8               czas8        80  ms  (x 10)"},
     };
     struct Box {
         int number;
