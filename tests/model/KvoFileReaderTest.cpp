@@ -191,24 +191,27 @@ TEST_F(KvoFileReader, NamesSectionNotFoundExactlyFails)
 TEST_F(KvoFileReader, CommentLinesMakeNoSections)
 {
     const std::string comment = "Komentarz:\r\nporty: bez zmian\r\nNastawy zmienione\r\nzdarzenia: 3\r\n"
-                                "Zezwolenia bez zmian\r\n-----\r\n";
+                                "Zezwolenia bez zmian\r\n";
+    // The sections of a file of Version, from the first one on.
+    auto sections = [](int version) {
+        const std::string file = VersionSettingsFile(version);
+        return file.substr(file.find(version == 4 ? "Zdarzenia:" : "Nastawy:"));
+    };
     struct Case {
-        std::string sections;
+        std::string rest;  // what follows the comment's lines
         int version;
     };
     const Case cases[] = {
-        {"", 0},
-        {VersionSettingsFile(2).substr(VersionSettingsFile(2).find("Nastawy:")), 2},
-        {VersionSettingsFile(3).substr(VersionSettingsFile(3).find("Nastawy:")), 3},
-        {VersionSettingsFile(4).substr(VersionSettingsFile(4).find("Zdarzenia:")), 4},
-        // A comment that ends at a header ends where the header is: that section counts.
-        {"Nastawy:\r\n\r\n 1 nst_trSZR  10  ms\r\nZezwolenia:\r\n801  Pierwszy  1\r\n", 1},
+        {"-----\r\n", 0},
+        {"-----\r\n" + sections(2), 2},
+        {"-----\r\n" + sections(3), 3},
+        {"-----\r\n" + sections(4), 4},
+        // A header ends the comment and counts.
+        {sections(1), 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sections);
-        const std::string text = c.version == 1 ? comment.substr(0, comment.rfind("-----")) + c.sections
-                                                : comment + c.sections;
-        EXPECT_TRUE(Load(Write("KVO012.txt", text))) << err;
+        SCOPED_TRACE(c.rest);
+        EXPECT_TRUE(Load(Write("KVO012.txt", comment + c.rest))) << err;
         EXPECT_EQ(kvo.Version, c.version);
         EXPECT_EQ(kvo.Comment.size(), 4u);
         EXPECT_EQ(kvo.SectionsInFile[secPorty], c.version >= 3);
