@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "model/CommentText.h"
 #include "model/KvoNameTables.h"
 #include "model/nastawy.h"
 #include "platform/Cp1250.h"
@@ -90,10 +91,7 @@ protected:
     {
         std::string err;
         ASSERT_TRUE(kvo.LoadFromFile(path.string(), err)) << err;
-        std::string memo;
-        for (std::size_t i = 0; i < kvo.Comment.size(); ++i)
-            memo += (i ? "\n" : "") + kvo.Comment[i];
-        view["memoComment"].text = memo;
+        view["memoComment"].text = CommentMemoText(kvo.Comment);
     }
     bool Save(const fs::path& path)
     {
@@ -295,10 +293,7 @@ TEST_F(KvoFileWriter, EdgeFileLoadsAndSavesToTheSameBytesAndModel)
         TKvo k{v, NewLink()};
         std::string e;
         ASSERT_TRUE(k.LoadFromFile(path.string(), e)) << e;
-        std::string memo;
-        for (std::size_t i = 0; i < k.Comment.size(); ++i)
-            memo += (i ? "\n" : "") + k.Comment[i];
-        v["memoComment"].text = memo;
+        v["memoComment"].text = CommentMemoText(k.Comment);
         EXPECT_EQ(k.Version, 2);
         EXPECT_EQ(v.grid[5][0], "1-fazowe zabezpieczenie ziemne");
         EXPECT_EQ(v["CheckBox805"].text, "2-gi stopien zabezpieczenia");
