@@ -21,8 +21,14 @@ void TForm1::miWriteCfgToPLCClick()
     }
     SetStatusText(1, "");
     std::string err;
-    if (!kvo_->WriteSettingsToDevice(err) && !err.empty())
-        dialogs_.MessageBox(err, "Nastawy nie zostały zapisane", TMsgButtons::Ok);
+    if (kvo_->WriteSettingsToDevice(err) || err.empty())
+        return;
+    const char* title = "Nastawy nie zostały zapisane";
+    if (kvo_->WriteOutcome == TWriteOutcome::PartlyStored)
+        title = "Nastawy zostały zapisane tylko częściowo";
+    else if (kvo_->WriteOutcome == TWriteOutcome::Unknown)
+        title = "Nie wiadomo, czy nastawy zostały zapisane";
+    dialogs_.MessageBox(err, title, TMsgButtons::Ok);
 }
 
 void TForm1::btnUstawPort2Click()
@@ -31,8 +37,15 @@ void TForm1::btnUstawPort2Click()
                             "Zapisać ustawienia portu 2 do KVO ?", TMsgButtons::YesNo) != TMsgResult::Yes)
         return;
     std::string err;
-    if (!kvo_->GetPort2Settings(err) || !kvo_->WritePort2Settings(err))
+    if (!kvo_->GetPort2Settings(err))
         dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
+    else if (!kvo_->WritePort2Settings(err))
+        dialogs_.MessageBox(err,
+                            kvo_->WriteOutcome == TWriteOutcome::Unknown ? "Nie wiadomo, czy zapisano port 2"
+                            : kvo_->WriteOutcome == TWriteOutcome::PartlyStored
+                                ? "Port 2 zapisany tylko częściowo"
+                                : "Błąd",
+                            TMsgButtons::Ok);
 }
 
 bool TForm1::ShowChanges(const std::vector<TDiffObj>& rows)
