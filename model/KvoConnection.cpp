@@ -216,15 +216,28 @@ bool TKvo::ReadSettingsFromDevice(std::string& err)
         return false;
     err.clear();
     View.Log("Odczyt nastaw...");
-    bool ok = ReadSettingsBlock(SettingsImage);
-    if (!ok) {
+    TSettingsImage block{};
+    if (!ReadSettingsBlock(block)) {
         AddError(View, err, "Błąd odczytu nastaw");
-    } else {
-        ShowTimes();
-        ShowProgramBits();
-        View.SetControlText(ctl::EditRokProd, std::to_string(SettingsRegister(899)));
+        for (int row = 1; row <= 20; ++row)
+            View.SetGridCell(1, row, "");
+        View.SetStatusText(1, "Błąd odczytu");
+        View.Log("Błąd, nastaw nie odczytano");
+        View.Dialogs().Beep();
+        View.Dialogs().ShowMessage(err);
+        View.ShowConnectionState();
+        return false;
     }
-    if (ok && Features[feature::Port2Read]) {
+    SettingsImage = block;
+    ShowTimes();
+    ShowProgramBits();
+    View.SetControlText(ctl::EditRokProd, std::to_string(SettingsRegister(899)));
+
+    // Port 2 is shown only when every register the version has was read.
+    bool ok = true;
+    if (Features[feature::Port2Read]) {
+        TComPortConf conf = Port2Conf;
+        std::vector<std::pair<std::string, std::string>> texts;
         for (const Port2Read& read : kPort2Reads) {
             if (!Features[read.feature])
                 continue;
@@ -234,19 +247,24 @@ bool TKvo::ReadSettingsFromDevice(std::string& err)
                 AddError(View, err, read.failure);
                 break;
             }
-            View.SetControlText(read.control(2), read.store(Port2Conf, word[0]));
+            texts.emplace_back(read.control(2), read.store(conf, word[0]));
         }
-    } else if (ok) {
+        if (ok) {
+            Port2Conf = conf;
+            for (const auto& [control, text] : texts)
+                View.SetControlText(control, text);
+        }
+    } else {
         View.SetControlText(ctl::PortAddress(2), "");
     }
     if (ok) {
         View.SetStatusText(1, "Odczytano nastawy");
         View.Log("Odczyt nastaw: OK");
     } else {
-        for (int row = 1; row <= 20; ++row)
-            View.SetGridCell(1, row, "");
-        View.SetStatusText(1, "Błąd odczytu");
-        View.Log("Błąd, nastaw nie odczytano");
+        AddError(View, err,
+                 "Odczytano czasy działania i programowanie działania; parametrów portu szeregowego 2 "
+                 "nie odczytano: zakładka \"Porty KVO\" pokazuje wartości sprzed odczytu");
+        View.SetStatusText(1, "Odczytano nastawy bez portu 2");
         View.Dialogs().Beep();
         View.Dialogs().ShowMessage(err);
     }
