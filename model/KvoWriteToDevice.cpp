@@ -15,6 +15,11 @@ namespace {
 
 constexpr std::uint16_t kCommitRegister = 900;
 constexpr const char* kNotReadable = "niedostępna";
+// What a read-back after a write found.
+constexpr const char* kNotKept = "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: ";
+constexpr const char* kHeldAsWritten = "KVO ma zapisane zgodnie z zapisem: ";
+constexpr const char* kPort2NotReadBack =
+    "Nie udało się odczytać parametrów portu szeregowego 2 po zapisie: nie wiadomo, czy KVO je zapisało";
 
 int Index(int reg)
 {
@@ -112,12 +117,10 @@ struct TWriteProgress {
     std::vector<std::string> unconfirmed;
 };
 
-// What a read-back found of the settings written: as written, held otherwise, not readable
-// by the version.
+// What a read-back found of the settings written: held as written, or held otherwise.
 struct TStoredCheck {
     std::vector<std::string> held;
     std::vector<std::string> lost;
-    std::vector<std::string> unchecked;
 };
 
 bool TKvo::WriteRefused() const
@@ -301,19 +304,16 @@ bool TKvo::CheckStoredSettings(const TWriteProgress& progress, std::string& err,
         }
     }
     const bool port2Read = !progress.port2 || CheckStoredPort2(check);
-    if (!check.unchecked.empty())
-        View.Log("Nie sprawdzono, czy KVO zapisało " + Joined(check.unchecked) +
-                 ": ta wersja KVO nie pozwala ich odczytać");
     if (check.lost.empty() && port2Read)
         return true;
-    AddNames(details, "KVO ma zapisane zgodnie z zapisem: ", check.held);
+    AddNames(details, kHeldAsWritten, check.held);
     if (!check.lost.empty()) {
-        err = "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: " + Joined(check.lost);
+        err = kNotKept + Joined(check.lost);
         WriteOutcome = check.held.empty() ? TWriteOutcome::NotStored : TWriteOutcome::PartlyStored;
         if (!port2Read)
-            details.push_back("Nie udało się odczytać parametrów portu szeregowego 2: nie wiadomo, czy KVO je zapisało.");
+            details.push_back(kPort2NotReadBack + std::string("."));
     } else {
-        err = "Nie udało się odczytać parametrów portu szeregowego 2 po zapisie: nie wiadomo, czy KVO je zapisało";
+        err = kPort2NotReadBack;
     }
     details.push_back(committed);
     return false;
@@ -321,12 +321,13 @@ bool TKvo::CheckStoredSettings(const TWriteProgress& progress, std::string& err,
 
 bool TKvo::CheckStoredPort2(TStoredCheck& check)
 {
+    std::vector<std::string> unchecked;
     for (const Port2Param& param : kPort2Params) {
         if (!Features[param.writeFeature])
             continue;
         const std::string name = Port2SettingName(View.ControlText(param.label(2)));
         if (!Features[param.readFeature]) {
-            check.unchecked.push_back(name);
+            unchecked.push_back(name);
             continue;
         }
         std::array<std::uint16_t, 1> word{};
@@ -334,6 +335,9 @@ bool TKvo::CheckStoredPort2(TStoredCheck& check)
             return false;
         (word[0] == param.value(Port2Conf) ? check.held : check.lost).push_back(name);
     }
+    if (!unchecked.empty())
+        View.Log("Nie sprawdzono, czy KVO zapisało " + Joined(unchecked) +
+                 ": ta wersja KVO nie pozwala ich odczytać");
     return true;
 }
 
@@ -434,7 +438,6 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
     }
     TWriteProgress own;
     TWriteProgress& progress = road ? *road : own;
-    const std::size_t before = progress.written.size();
     bool any = false;
     for (const Port2Param& param : kPort2Params) {
         if (!Features[param.writeFeature])
@@ -448,11 +451,11 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
                 err = "Błąd zapisu parametrów portu szeregowego 2";
             } else {
                 WriteOutcome = TWriteOutcome::Unknown;
-                View.SetStatusText(1, " Nie wiadomo, czy zapisano");
+                View.SetStatusText(1, " Nie wiadomo, czy zapisano port 2");
                 err = "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " +
                       name;
             }
-            if (!road && progress.written.size() > before)
+            if (!road && !progress.written.empty())
                 err += "\r\nZapisano do KVO przed błędem: " + Joined(progress.written) + ".";
             return false;
         }
@@ -464,23 +467,20 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
         return true;
     }
     // The road reads port 2 back after its commit; the button at once.
-    TStoredCheck check;
     if (!road) {
+        TStoredCheck check;
         if (!CheckStoredPort2(check)) {
             WriteOutcome = TWriteOutcome::Unknown;
-            View.SetStatusText(1, " Nie wiadomo, czy zapisano");
-            err = "Nie udało się odczytać parametrów portu szeregowego 2 po zapisie: nie wiadomo, czy KVO je zapisało";
+            View.SetStatusText(1, " Nie wiadomo, czy zapisano port 2");
+            err = kPort2NotReadBack;
             return false;
         }
-        if (!check.unchecked.empty())
-            View.Log("Nie sprawdzono, czy KVO zapisało " + Joined(check.unchecked) +
-                     ": ta wersja KVO nie pozwala ich odczytać");
         if (!check.lost.empty()) {
             WriteOutcome = check.held.empty() ? TWriteOutcome::NotStored : TWriteOutcome::PartlyStored;
-            View.SetStatusText(1, check.held.empty() ? " Błąd zapisu" : " Zapisano częściowo");
-            err = "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: " + Joined(check.lost);
+            View.SetStatusText(1, check.held.empty() ? " Błąd zapisu" : " Port 2 zapisany częściowo");
+            err = kNotKept + Joined(check.lost);
             if (!check.held.empty())
-                err += "\r\nKVO ma zapisane zgodnie z zapisem: " + Joined(check.held) + ".";
+                err += "\r\n" + (kHeldAsWritten + Joined(check.held)) + ".";
             return false;
         }
     }

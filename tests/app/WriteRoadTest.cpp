@@ -116,11 +116,11 @@ TEST_F(Road, Port2ButtonWritesThePortWithoutLogin)
         {{6, 1274, SimFault::NotStored}, "Port 2 zapisany tylko częściowo",
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: Port szeregowy 2, Adres urządzenia\r\n"
          "KVO ma zapisane zgodnie z zapisem: Port szeregowy 2, Bity na sekundę; Port szeregowy 2, Parzystość.",
-         " Zapisano częściowo"},
+         " Port 2 zapisany częściowo"},
         {{6, 892, SimFault::Silence}, "Nie wiadomo, czy zapisano port 2",
          "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało "
          "Port szeregowy 2, Parzystość\r\nZapisano do KVO przed błędem: Port szeregowy 2, Bity na sekundę.",
-         " Nie wiadomo, czy zapisano"},
+         " Nie wiadomo, czy zapisano port 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule.reg);
@@ -251,6 +251,6 @@ TEST_F(PtyRoad, Port2ButtonSaysWhatTheControllerKept)
                           "Bity na sekundę; Port szeregowy 2, Parzystość.");
     static_cast<QPushButton*>(form.Control("btnUstawPort2"))->click();
     EXPECT_EQ(sim.Get(1294), 7);
-    EXPECT_EQ(form.StatusText(1), " Zapisano częściowo");
+    EXPECT_EQ(form.StatusText(1), " Port 2 zapisany częściowo");
     EXPECT_EQ(LogCount("Zapisano nastawy portu 2"), 0);
 }

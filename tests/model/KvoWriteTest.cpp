@@ -409,17 +409,17 @@ TEST_F(KvoWrite, Port2WriteCountsAsStoredOnlyWhenReadBack)
         {"address not stored", {6, 1274, SimFault::NotStored}, 0, false,
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: " + kPort2Address +
              "\r\nKVO ma zapisane zgodnie z zapisem: " + kPort2Rate + "; " + kPort2Parity + ".",
-         " Zapisano częściowo", TWriteOutcome::PartlyStored},
+         " Port 2 zapisany częściowo", TWriteOutcome::PartlyStored},
         {"rate refused", {6, 891, SimFault::Exception}, 0, false,
          "Błąd zapisu parametrów portu szeregowego 2", " Błąd zapisu", TWriteOutcome::NotStored},
         {"parity unanswered", {6, 892, SimFault::Silence}, 0, false,
          "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " +
              kPort2Parity + "\r\nZapisano do KVO przed błędem: " + kPort2Rate + ".",
-         " Nie wiadomo, czy zapisano", TWriteOutcome::Unknown},
+         " Nie wiadomo, czy zapisano port 2", TWriteOutcome::Unknown},
         {"read-back lost", {3, 1285, SimFault::Silence}, 0, false,
          "Nie udało się odczytać parametrów portu szeregowego 2 po zapisie: nie wiadomo, czy KVO je "
          "zapisało",
-         " Nie wiadomo, czy zapisano", TWriteOutcome::Unknown},
+         " Nie wiadomo, czy zapisano port 2", TWriteOutcome::Unknown},
     };
     Load(GoldenSettingsFile(), 12);
     for (const Case& c : cases) {
