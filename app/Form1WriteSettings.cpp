@@ -7,6 +7,24 @@
 #include "app/FrmDiffU.h"
 #include "model/nastawy.h"
 
+namespace {
+
+// The titles of the box that says how a failed write left the controller.
+struct TOutcomeTitles {
+    const char* notStored;
+    const char* partlyStored;
+    const char* unknown;
+};
+
+const char* OutcomeTitle(TWriteOutcome outcome, const TOutcomeTitles& titles)
+{
+    if (outcome == TWriteOutcome::PartlyStored)
+        return titles.partlyStored;
+    return outcome == TWriteOutcome::Unknown ? titles.unknown : titles.notStored;
+}
+
+}  // namespace
+
 void TForm1::ConnectWriteMenu()
 {
     ConnectClicks({{ctl::miWriteCfgToPLC, &TForm1::miWriteCfgToPLCClick}});
@@ -21,14 +39,12 @@ void TForm1::miWriteCfgToPLCClick()
     }
     SetStatusText(1, "");
     std::string err;
-    if (kvo_->WriteSettingsToDevice(err) || err.empty())
-        return;
-    const char* title = "Nastawy nie zostały zapisane";
-    if (kvo_->WriteOutcome == TWriteOutcome::PartlyStored)
-        title = "Nastawy zostały zapisane tylko częściowo";
-    else if (kvo_->WriteOutcome == TWriteOutcome::Unknown)
-        title = "Nie wiadomo, czy nastawy zostały zapisane";
-    dialogs_.MessageBox(err, title, TMsgButtons::Ok);
+    if (!kvo_->WriteSettingsToDevice(err) && !err.empty())
+        dialogs_.MessageBox(err,
+                            OutcomeTitle(kvo_->WriteOutcome, {"Nastawy nie zostały zapisane",
+                                                              "Nastawy zostały zapisane tylko częściowo",
+                                                              "Nie wiadomo, czy nastawy zostały zapisane"}),
+                            TMsgButtons::Ok);
 }
 
 void TForm1::btnUstawPort2Click()
@@ -41,10 +57,8 @@ void TForm1::btnUstawPort2Click()
         dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
     else if (!kvo_->WritePort2Settings(err))
         dialogs_.MessageBox(err,
-                            kvo_->WriteOutcome == TWriteOutcome::Unknown ? "Nie wiadomo, czy zapisano port 2"
-                            : kvo_->WriteOutcome == TWriteOutcome::PartlyStored
-                                ? "Port 2 zapisany tylko częściowo"
-                                : "Błąd",
+                            OutcomeTitle(kvo_->WriteOutcome, {"Błąd", "Port 2 zapisany tylko częściowo",
+                                                              "Nie wiadomo, czy zapisano port 2"}),
                             TMsgButtons::Ok);
 }
 

@@ -217,25 +217,18 @@ bool TKvo::ReadSettingsFromDevice(std::string& err)
     err.clear();
     View.Log("Odczyt nastaw...");
     TSettingsImage block{};
-    if (!ReadSettingsBlock(block)) {
+    const bool blockRead = ReadSettingsBlock(block);
+    bool ok = blockRead;
+    if (!blockRead) {
         AddError(View, err, "Błąd odczytu nastaw");
-        for (int row = 1; row <= 20; ++row)
-            View.SetGridCell(1, row, "");
-        View.SetStatusText(1, "Błąd odczytu");
-        View.Log("Błąd, nastaw nie odczytano");
-        View.Dialogs().Beep();
-        View.Dialogs().ShowMessage(err);
-        View.ShowConnectionState();
-        return false;
+    } else {
+        SettingsImage = block;
+        ShowTimes();
+        ShowProgramBits();
+        View.SetControlText(ctl::EditRokProd, std::to_string(SettingsRegister(899)));
     }
-    SettingsImage = block;
-    ShowTimes();
-    ShowProgramBits();
-    View.SetControlText(ctl::EditRokProd, std::to_string(SettingsRegister(899)));
-
     // Port 2 is shown only when every register the version has was read.
-    bool ok = true;
-    if (Features[feature::Port2Read]) {
+    if (ok && Features[feature::Port2Read]) {
         TComPortConf conf = Port2Conf;
         std::vector<std::pair<std::string, std::string>> texts;
         for (const Port2Read& read : kPort2Reads) {
@@ -254,17 +247,24 @@ bool TKvo::ReadSettingsFromDevice(std::string& err)
             for (const auto& [control, text] : texts)
                 View.SetControlText(control, text);
         }
-    } else {
+    } else if (ok) {
         View.SetControlText(ctl::PortAddress(2), "");
     }
     if (ok) {
         View.SetStatusText(1, "Odczytano nastawy");
         View.Log("Odczyt nastaw: OK");
+    } else if (!blockRead) {
+        for (int row = 1; row <= 20; ++row)
+            View.SetGridCell(1, row, "");
+        View.SetStatusText(1, "Błąd odczytu");
+        View.Log("Błąd, nastaw nie odczytano");
     } else {
         AddError(View, err,
                  "Odczytano czasy działania i programowanie działania; parametrów portu szeregowego 2 "
                  "nie odczytano: zakładka \"Porty KVO\" pokazuje wartości sprzed odczytu");
         View.SetStatusText(1, "Odczytano nastawy bez portu 2");
+    }
+    if (!ok) {
         View.Dialogs().Beep();
         View.Dialogs().ShowMessage(err);
     }
