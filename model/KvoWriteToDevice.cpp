@@ -228,6 +228,8 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
     } else if (ok) {
         // Committed settings count as stored only when the controller gives them back.
         ok = CheckStoredSettings(progress, err, details);
+        if (!ok)
+            stepStatus = "Błąd zapisu nastaw";
     }
 
     if (ok) {

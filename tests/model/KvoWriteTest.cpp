@@ -392,6 +392,18 @@ TEST_F(KvoWrite, SettingsCountAsStoredOnlyWhenReadBack)
     sim.SetObserver(nullptr);
 }
 
+// A commit after which the controller holds none of the settings written says they were not
+// saved, and that the commit went through.
+TEST_F(KvoWrite, ReadBackWithNothingKeptSaysNotStored)
+{
+    Load(VersionSettingsFile(1));
+    view.grid[1][1] = "500";
+    sim.AddFault({6, 901, SimFault::NotStored});
+    EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
+    ExpectFailed("Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: nst_trSZR", "Błąd zapisu nastaw",
+                 {kCommitted}, 1, TWriteOutcome::NotStored);
+}
+
 // The port 2 button's write: the read-back decides, and a lost answer is said as not known.
 TEST_F(KvoWrite, Port2WriteCountsAsStoredOnlyWhenReadBack)
 {
