@@ -7,6 +7,24 @@
 #include "app/FrmDiffU.h"
 #include "model/nastawy.h"
 
+namespace {
+
+// The titles of the box that says how a failed write left the controller.
+struct TOutcomeTitles {
+    const char* notStored;
+    const char* partlyStored;
+    const char* unknown;
+};
+
+const char* OutcomeTitle(TWriteOutcome outcome, const TOutcomeTitles& titles)
+{
+    if (outcome == TWriteOutcome::PartlyStored)
+        return titles.partlyStored;
+    return outcome == TWriteOutcome::Unknown ? titles.unknown : titles.notStored;
+}
+
+}  // namespace
+
 void TForm1::ConnectWriteMenu()
 {
     ConnectClicks({{ctl::miWriteCfgToPLC, &TForm1::miWriteCfgToPLCClick}});
@@ -22,7 +40,11 @@ void TForm1::miWriteCfgToPLCClick()
     SetStatusText(1, "");
     std::string err;
     if (!kvo_->WriteSettingsToDevice(err) && !err.empty())
-        dialogs_.MessageBox(err, "Nastawy nie zostały zapisane", TMsgButtons::Ok);
+        dialogs_.MessageBox(err,
+                            OutcomeTitle(kvo_->WriteOutcome, {"Nastawy nie zostały zapisane",
+                                                              "Nastawy zostały zapisane tylko częściowo",
+                                                              "Nie wiadomo, czy nastawy zostały zapisane"}),
+                            TMsgButtons::Ok);
 }
 
 void TForm1::btnUstawPort2Click()
@@ -31,8 +53,13 @@ void TForm1::btnUstawPort2Click()
                             "Zapisać ustawienia portu 2 do KVO ?", TMsgButtons::YesNo) != TMsgResult::Yes)
         return;
     std::string err;
-    if (!kvo_->GetPort2Settings(err) || !kvo_->WritePort2Settings(err))
+    if (!kvo_->GetPort2Settings(err))
         dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
+    else if (!kvo_->WritePort2Settings(err))
+        dialogs_.MessageBox(err,
+                            OutcomeTitle(kvo_->WriteOutcome, {"Błąd", "Port 2 zapisany tylko częściowo",
+                                                              "Nie wiadomo, czy zapisano port 2"}),
+                            TMsgButtons::Ok);
 }
 
 bool TForm1::ShowChanges(const std::vector<TDiffObj>& rows)

@@ -174,6 +174,8 @@ bool TMdb::Transaction(std::uint8_t* request, std::size_t length, std::uint8_t* 
             break;
     }
     lastResult_ = good;
+    lastRefused_ = good && answerLength == ShortestAnswer && answer[0] == request[0] &&
+                   answer[1] == (request[1] | 0x80);
     Fire(OnShowSt);
     if (OnReceive)
         OnReceive(*this, good);

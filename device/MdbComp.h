@@ -62,6 +62,9 @@ public:
 
     bool Active() const { return active_; }
     bool LastResult() const { return lastResult_; }
+    // The last answer was an exception answer from the slave asked: the request was refused,
+    // not carried out. False after no answer, where the outcome is not known.
+    bool LastRefused() const { return lastRefused_; }
     std::int32_t RepDone() const { return repDone_; }
     int Handle() const { return port_->Handle(); }
     // Why the last Open failed, as the port's path and the system's reason; empty after a
@@ -109,4 +112,5 @@ private:
     std::uint8_t repeatCount_ = 3;
     std::uint16_t responseTime_ = 500;
     bool lastResult_ = false;
+    bool lastRefused_ = false;
 };

@@ -216,15 +216,21 @@ bool TKvo::ReadSettingsFromDevice(std::string& err)
         return false;
     err.clear();
     View.Log("Odczyt nastaw...");
-    bool ok = ReadSettingsBlock(SettingsImage);
-    if (!ok) {
+    TSettingsImage block{};
+    const bool blockRead = ReadSettingsBlock(block);
+    bool ok = blockRead;
+    if (!blockRead) {
         AddError(View, err, "Błąd odczytu nastaw");
     } else {
+        SettingsImage = block;
         ShowTimes();
         ShowProgramBits();
         View.SetControlText(ctl::EditRokProd, std::to_string(SettingsRegister(899)));
     }
+    // Port 2 is shown only when every register the version has was read.
     if (ok && Features[feature::Port2Read]) {
+        TComPortConf conf = Port2Conf;
+        std::vector<std::pair<std::string, std::string>> texts;
         for (const Port2Read& read : kPort2Reads) {
             if (!Features[read.feature])
                 continue;
@@ -234,7 +240,12 @@ bool TKvo::ReadSettingsFromDevice(std::string& err)
                 AddError(View, err, read.failure);
                 break;
             }
-            View.SetControlText(read.control(2), read.store(Port2Conf, word[0]));
+            texts.emplace_back(read.control(2), read.store(conf, word[0]));
+        }
+        if (ok) {
+            Port2Conf = conf;
+            for (const auto& [control, text] : texts)
+                View.SetControlText(control, text);
         }
     } else if (ok) {
         View.SetControlText(ctl::PortAddress(2), "");
@@ -242,11 +253,18 @@ bool TKvo::ReadSettingsFromDevice(std::string& err)
     if (ok) {
         View.SetStatusText(1, "Odczytano nastawy");
         View.Log("Odczyt nastaw: OK");
-    } else {
+    } else if (!blockRead) {
         for (int row = 1; row <= 20; ++row)
             View.SetGridCell(1, row, "");
         View.SetStatusText(1, "Błąd odczytu");
         View.Log("Błąd, nastaw nie odczytano");
+    } else {
+        AddError(View, err,
+                 "Odczytano czasy działania i programowanie działania; parametrów portu szeregowego 2 "
+                 "nie odczytano: zakładka \"Porty KVO\" pokazuje wartości sprzed odczytu");
+        View.SetStatusText(1, "Odczytano nastawy bez portu 2");
+    }
+    if (!ok) {
         View.Dialogs().Beep();
         View.Dialogs().ShowMessage(err);
     }

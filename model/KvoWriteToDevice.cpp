@@ -1,5 +1,6 @@
 // Writing the settings to the controller: the list of changes, the changed registers one by
 // one, port 2 and the commit.
+#include <algorithm>
 #include <array>
 
 #include "model/ControlNames.h"
@@ -8,11 +9,17 @@
 #include "model/KvoView.h"
 #include "model/nastawy.h"
 #include "platform/BitTools.h"
+#include "device/MdbComp.h"
 
 namespace {
 
 constexpr std::uint16_t kCommitRegister = 900;
 constexpr const char* kNotReadable = "niedostępna";
+// What a read-back after a write found.
+constexpr const char* kNotKept = "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: ";
+constexpr const char* kHeldAsWritten = "KVO ma zapisane zgodnie z zapisem: ";
+constexpr const char* kPort2NotReadBack =
+    "Nie udało się odczytać parametrów portu szeregowego 2 po zapisie: nie wiadomo, czy KVO je zapisało";
 
 int Index(int reg)
 {
@@ -78,22 +85,49 @@ struct TWrittenSection {
 const TWrittenSection kWrittenSections[] = {{secNastawy, 901, 920, "\"Czasy działania\""},
                                             {secZezwolenia, 801, 807, "\"Programowanie działania\""}};
 
+// Names joined so that each reads as one: a port 2 name holds a comma.
 std::string Joined(const std::vector<std::string>& names)
 {
     std::string text;
     for (const std::string& name : names)
-        text += (text.empty() ? "" : ", ") + name;
+        text += (text.empty() ? "" : "; ") + name;
     return text;
+}
+
+// Adds Prefix, the names and a full stop to Lines, when there are names.
+void AddNames(std::vector<std::string>& lines, const char* prefix, const std::vector<std::string>& names)
+{
+    if (!names.empty())
+        lines.push_back(prefix + Joined(names) + ".");
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 }  // namespace
 
 // What the write road sent before it stopped: the settings whose writes the controller
-// confirmed, and those of the write it did not confirm.
+// confirmed, with their registers 801-920, and those of the write it did not confirm.
 struct TWriteProgress {
     std::vector<std::string> written;
+    std::vector<int> registers;
+    bool port2 = false;  // the port 2 writes were all confirmed
     std::vector<std::string> unconfirmed;
 };
+
+// What a read-back found of the settings written: held as written, or held otherwise.
+struct TStoredCheck {
+    std::vector<std::string> held;
+    std::vector<std::string> lost;
+};
+
+bool TKvo::WriteRefused() const
+{
+    const TMdb& mdb = link_->Mdb();
+    return mdb.LastRefused() || !mdb.Active();
+}
 
 bool TKvo::WriteSettingsToDevice(std::string& err)
 {
@@ -101,6 +135,7 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
     std::string stepStatus;
     err.clear();
     WriteAll = false;
+    WriteOutcome = TWriteOutcome::NotStored;
     SettingsImage.fill(0);
     View.Log("Zapis nastaw do KVO: ");
     if (!Loaded) {
@@ -154,7 +189,6 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
     // From the first write on, a failure also says what the controller holds by then.
     const bool writing = ok;
     TWriteProgress progress;
-    bool commitSent = false;
     for (const TWrittenSection& section : kWrittenSections) {
         if (!ok || !SectionsInFile[section.section])
             continue;
@@ -169,43 +203,61 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
     }
     if (ok && port2)
         ok = WritePort2Settings(err, &progress);
-    if (ok) {
-        commitSent = true;
-        ok = link_->Write(kCommitRegister, 1);
-        if (!ok)
-            err = "Błąd zapisu polecenia zatwierdzenia nastaw";
+    std::vector<std::string> details;
+    if (writing && !ok) {
+        // Nothing was committed, whatever a lost answer left in the registers.
+        WriteOutcome = TWriteOutcome::NotStored;
+        if (progress.written.empty())
+            details.push_back("Przed błędem nie zapisano do KVO żadnej nastawy.");
+        AddNames(details, "Zapisano do KVO przed błędem: ", progress.written);
+        AddNames(details, "KVO nie potwierdziło zapisu: ", progress.unconfirmed);
+        details.push_back("Polecenie zatwierdzenia nastaw nie zostało wysłane.");
     }
-    // Committed settings count as stored only when the controller gives them back.
-    const bool committed = ok;
-    if (committed) {
-        ok = CheckStoredSettings(err);
+    if (ok && !link_->Write(kCommitRegister, 1)) {
+        ok = false;
+        if (WriteRefused()) {
+            WriteOutcome = TWriteOutcome::NotStored;
+            err = "Błąd zapisu polecenia zatwierdzenia nastaw";
+            AddNames(details, "Zapisano do KVO przed błędem: ", progress.written);
+            details.push_back("KVO odrzuciło polecenie zatwierdzenia nastaw.");
+        } else {
+            WriteOutcome = TWriteOutcome::Unknown;
+            err = "Brak odpowiedzi na polecenie zatwierdzenia nastaw: nie wiadomo, czy KVO je wykonało";
+            AddNames(details, "KVO potwierdziło zapis: ", progress.written);
+        }
+    } else if (ok) {
+        // Committed settings count as stored only when the controller gives them back.
+        ok = CheckStoredSettings(progress, err, details);
         if (!ok)
             stepStatus = "Błąd zapisu nastaw";
     }
 
     if (ok) {
+        WriteOutcome = TWriteOutcome::Stored;
         View.SetStatusText(1, "Zapisano nastawy");
         View.Log("Pomyślnie zapisano nastawy do KVO");
-    } else {
+        return true;
+    }
+    switch (WriteOutcome) {
+    case TWriteOutcome::PartlyStored:
+        View.SetStatusText(1, "Nastawy zapisane częściowo");
+        View.Log(err + ";Nastawy zostały zapisane do KVO tylko częściowo");
+        break;
+    case TWriteOutcome::Unknown:
+        View.SetStatusText(1, "Nie wiadomo, czy zapisano nastawy");
+        View.Log(err + ";Nie wiadomo, czy nastawy zostały zapisane do KVO");
+        break;
+    default:
         View.SetStatusText(1, stepStatus);
         View.Log(err + ";Nastawy nie zostały zapisane do KVO");
-        if (writing && !committed) {
-            std::vector<std::string> details;
-            details.push_back(progress.written.empty()
-                                  ? "Przed błędem nie zapisano do KVO żadnej nastawy."
-                                  : "Zapisano do KVO przed błędem: " + Joined(progress.written) + ".");
-            if (!progress.unconfirmed.empty())
-                details.push_back("KVO nie potwierdziło zapisu: " + Joined(progress.unconfirmed) + ".");
-            details.push_back(commitSent ? "KVO nie potwierdziło polecenia zatwierdzenia nastaw."
-                                         : "Polecenie zatwierdzenia nastaw nie zostało wysłane.");
-            for (const std::string& detail : details) {
-                View.Log(detail);
-                err += "\r\n" + detail;
-            }
-        }
-        View.Dialogs().Beep();
+        break;
     }
-    return ok;
+    for (const std::string& detail : details) {
+        View.Log(detail);
+        err += "\r\n" + detail;
+    }
+    View.Dialogs().Beep();
+    return false;
 }
 
 bool TKvo::WriteChangedRegisters(int first, int last, TWriteProgress& progress)
@@ -221,30 +273,74 @@ bool TKvo::WriteChangedRegisters(int first, int last, TWriteProgress& progress)
             return false;
         }
         progress.written.insert(progress.written.end(), names.begin(), names.end());
+        progress.registers.push_back(reg);
     }
     return true;
 }
 
-bool TKvo::CheckStoredSettings(std::string& err)
+bool TKvo::CheckStoredSettings(const TWriteProgress& progress, std::string& err,
+                               std::vector<std::string>& details)
 {
+    const std::string committed = "Polecenie zatwierdzenia nastaw zostało wysłane i KVO je potwierdziło.";
+    WriteOutcome = TWriteOutcome::Unknown;
     TSettingsImage stored{};
     if (!ReadSettingsBlock(stored)) {
         err = "Nie udało się odczytać nastaw po zapisie: nie wiadomo, czy KVO je zapisało";
+        AddNames(details, "KVO potwierdziło zapis: ", progress.written);
+        details.push_back(committed);
         return false;
     }
-    std::vector<std::string> lost;
+    TStoredCheck check;
+    const TSettingsImage* device = WriteAll ? nullptr : &DeviceImage;
     for (const TWrittenSection& section : kWrittenSections) {
         for (int reg = section.first; SectionsInFile[section.section] && reg <= section.last; ++reg) {
-            if (stored[Index(reg)] == SettingsImage[Index(reg)])
+            std::vector<std::string> lost;
+            if (stored[Index(reg)] != SettingsImage[Index(reg)])
+                lost = ChangedSettingNames(reg, &stored);
+            check.lost.insert(check.lost.end(), lost.begin(), lost.end());
+            if (std::find(progress.registers.begin(), progress.registers.end(), reg) == progress.registers.end())
                 continue;
-            const std::vector<std::string> names = ChangedSettingNames(reg, &stored);
-            lost.insert(lost.end(), names.begin(), names.end());
+            for (const std::string& name : ChangedSettingNames(reg, device))
+                if (!Contains(lost, name))
+                    check.held.push_back(name);
         }
     }
-    if (lost.empty())
+    const bool port2Read = !progress.port2 || CheckStoredPort2(check);
+    if (check.lost.empty() && port2Read)
         return true;
-    err = "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: " + Joined(lost);
+    AddNames(details, kHeldAsWritten, check.held);
+    if (!check.lost.empty()) {
+        err = kNotKept + Joined(check.lost);
+        WriteOutcome = check.held.empty() ? TWriteOutcome::NotStored : TWriteOutcome::PartlyStored;
+        if (!port2Read)
+            details.push_back(kPort2NotReadBack + std::string("."));
+    } else {
+        err = kPort2NotReadBack;
+    }
+    details.push_back(committed);
     return false;
+}
+
+bool TKvo::CheckStoredPort2(TStoredCheck& check)
+{
+    std::vector<std::string> unchecked;
+    for (const Port2Param& param : kPort2Params) {
+        if (!Features[param.writeFeature])
+            continue;
+        const std::string name = Port2SettingName(View.ControlText(param.label(2)));
+        if (!Features[param.readFeature]) {
+            unchecked.push_back(name);
+            continue;
+        }
+        std::array<std::uint16_t, 1> word{};
+        if (!link_->Read(param.readRegister, 1, word))
+            return false;
+        (word[0] == param.value(Port2Conf) ? check.held : check.lost).push_back(name);
+    }
+    if (!unchecked.empty())
+        View.Log("Nie sprawdzono, czy KVO zapisało " + Joined(unchecked) +
+                 ": ta wersja KVO nie pozwala ich odczytać");
+    return true;
 }
 
 bool TKvo::ListChangesBeforeWrite(std::vector<TDiffObj>& rows, std::string& err)
@@ -333,14 +429,17 @@ bool TKvo::ComparePort2Settings(std::vector<TDiffObj>& rows, std::string& err)
     return true;
 }
 
-bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* progress)
+bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
 {
+    WriteOutcome = TWriteOutcome::NotStored;
     std::array<std::uint16_t, 1> word{};
     if (!link_->Read(1294, 1, word)) {
         View.SetStatusText(1, " Błąd zapisu");
         err = "Brak komunikacji z urządzeniem";
         return false;
     }
+    TWriteProgress own;
+    TWriteProgress& progress = road ? *road : own;
     bool any = false;
     for (const Port2Param& param : kPort2Params) {
         if (!Features[param.writeFeature])
@@ -348,18 +447,47 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* progress)
         any = true;
         const std::string name = Port2SettingName(View.ControlText(param.label(2)));
         if (!link_->Write(param.writeRegister, param.value(Port2Conf))) {
-            View.SetStatusText(1, " Błąd zapisu");
-            err = "Błąd zapisu parametrów portu szeregowego 2";
-            if (progress)
-                progress->unconfirmed = {name};
+            progress.unconfirmed = {name};
+            if (WriteRefused()) {
+                View.SetStatusText(1, " Błąd zapisu");
+                err = "Błąd zapisu parametrów portu szeregowego 2";
+            } else {
+                WriteOutcome = TWriteOutcome::Unknown;
+                View.SetStatusText(1, " Nie wiadomo, czy zapisano port 2");
+                err = "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " +
+                      name;
+            }
+            if (!road && !progress.written.empty())
+                err += "\r\nZapisano do KVO przed błędem: " + Joined(progress.written) + ".";
             return false;
         }
-        if (progress)
-            progress->written.push_back(name);
+        progress.written.push_back(name);
     }
-    if (any) {
-        View.SetStatusText(1, "Zapisano nastawy portu 2");
-        View.Log("Zapisano nastawy portu 2");
+    progress.port2 = any;
+    if (!any) {
+        WriteOutcome = TWriteOutcome::Stored;
+        return true;
     }
+    // The road reads port 2 back after its commit; the button at once.
+    if (!road) {
+        TStoredCheck check;
+        if (!CheckStoredPort2(check)) {
+            WriteOutcome = TWriteOutcome::Unknown;
+            View.SetStatusText(1, " Nie wiadomo, czy zapisano port 2");
+            err = kPort2NotReadBack;
+            return false;
+        }
+        if (!check.lost.empty()) {
+            WriteOutcome = check.held.empty() ? TWriteOutcome::NotStored : TWriteOutcome::PartlyStored;
+            View.SetStatusText(1, check.held.empty() ? " Błąd zapisu" : " Port 2 zapisany częściowo");
+            err = kNotKept + Joined(check.lost);
+            if (!check.held.empty())
+                err += "\r\n" + (kHeldAsWritten + Joined(check.held)) + ".";
+            return false;
+        }
+    }
+    WriteOutcome = TWriteOutcome::Stored;
+    View.SetStatusText(1, "Zapisano nastawy portu 2");
+    View.Log("Zapisano nastawy portu 2");
     return true;
 }

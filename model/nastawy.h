@@ -16,6 +16,7 @@
 class IKvoView;
 struct TDiffObj;  // writing the settings
 struct TWriteProgress;
+struct TStoredCheck;
 namespace platform { class Stream; }
 namespace platform { struct DateTimeParts; }  // current state and commands
 
@@ -149,10 +150,11 @@ public:
 
     // Writing the settings to the controller (KvoWriteToDevice.cpp): the road, the list of
     // changes it shows, and the port 2 write that the button "Zapisz parametry portu do KVO"
-    // shares with it; Progress, when given, gathers the port 2 settings written.
+    // shares with it; Road, when given, gathers the port 2 settings written and leaves their
+    // read-back to the road. Each sets WriteOutcome.
     bool WriteSettingsToDevice(std::string& err);
     bool ListChangesBeforeWrite(std::vector<TDiffObj>& rows, std::string& err);
-    bool WritePort2Settings(std::string& err, TWriteProgress* progress = nullptr);
+    bool WritePort2Settings(std::string& err, TWriteProgress* road = nullptr);
 
     // Event register: the read, the shown event and browsing, the report (KvoEvents.cpp); the
     // event-register file (KvoEventsFile.cpp).
@@ -189,12 +191,17 @@ private:
     // Writing the settings: the rows of the list of changes for a register of the times or
     // permissions (every setting of it when Device is null: not read), those of port 2, the
     // names of a register's settings that differ, the changed words of a section written in
-    // order, and the check of what the controller holds after the commit.
+    // order, the check of what the controller holds after the commit (Details: lines that say
+    // what it holds) and that of port 2 (False when a read failed), and whether the write that
+    // just failed was surely not carried out: refused, or never sent.
     void CompareRegister(int reg, const TSettingsImage* device, std::vector<TDiffObj>& rows) const;
     bool ComparePort2Settings(std::vector<TDiffObj>& rows, std::string& err);
     std::vector<std::string> ChangedSettingNames(int reg, const TSettingsImage* device) const;
     bool WriteChangedRegisters(int first, int last, TWriteProgress& progress);
-    bool CheckStoredSettings(std::string& err);
+    bool CheckStoredSettings(const TWriteProgress& progress, std::string& err,
+                             std::vector<std::string>& details);
+    bool CheckStoredPort2(TStoredCheck& check);
+    bool WriteRefused() const;
 
     IKvoView& View;
     std::unique_ptr<TKvoLink> link_;

@@ -182,21 +182,33 @@ TEST_F(Road, ReadsSettingsOfVersion2WithoutPort2)
     EXPECT_EQ(form.StatusText(1), "Odczytano nastawy");
 }
 
-TEST_F(Road, FailedPort2ReadEmptiesTheTimes)
+// A port 2 register that does not answer: the block read shows, port 2 keeps what it showed.
+TEST_F(Road, FailedPort2ReadShowsOnlyWhatWasRead)
 {
     WriteSettings("KVO001.txt", VersionSettingsFile(3));
     TForm1& form = Show();
+    sim.Set(901, 25);
+    sim.Set(1285, 6);
+    sim.Set(1294, 9);
+    form.SetControlText("Port2_bps", "9600");
+    form.SetControlText("Port2_par", "Brak");
+    form.SetControlText("Port2_adr", "3");
     sim.AddFault({3, 1286, SimFault::Silence});
     sim.ClearLog();
-    const std::string err = "Nieudana próba odczytu paremetrów portu szeregowego 2 (Parzystość)";
+    const std::string err = "Nieudana próba odczytu paremetrów portu szeregowego 2 (Parzystość)\r\n"
+                            "Odczytano czasy działania i programowanie działania; parametrów portu "
+                            "szeregowego 2 nie odczytano: zakładka \"Porty KVO\" pokazuje wartości "
+                            "sprzed odczytu";
     dialogs.ExpectMessage("", TMsgResult::Ok, err);
     dialogs.ExpectMessage("Błąd odczytu z KVO", TMsgResult::Ok, err);
     form.N1Click();
     EXPECT_EQ(Traffic(), (Requests{"3 801 120", "3 801 120", "3 1285 1", "3 1286 1", "3 1286 1"}));
-    for (int row = 1; row <= 20; ++row)
-        EXPECT_EQ(form.GridCell(1, row), "") << row;
-    EXPECT_EQ(form.StatusText(1), "Błąd odczytu");
-    EXPECT_EQ(LogCount("Błąd, nastaw nie odczytano"), 1);
+    EXPECT_EQ(form.GridCell(1, 1), "250");
+    EXPECT_EQ(form.ControlText("Port2_bps"), "9600");
+    EXPECT_EQ(form.ControlText("Port2_par"), "Brak");
+    EXPECT_EQ(form.ControlText("Port2_adr"), "3");
+    EXPECT_EQ(form.StatusText(1), "Odczytano nastawy bez portu 2");
+    EXPECT_EQ(LogCount("Błąd, nastaw nie odczytano"), 0);
     EXPECT_EQ(dialogs.beeps, 1);
     EXPECT_TRUE(Kvo().Connected);
 }

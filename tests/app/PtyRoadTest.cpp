@@ -18,3 +18,26 @@ TEST_F(PtyRoad, ConnectsAndReadsTheSettings)
     EXPECT_EQ(form.PageControl().currentWidget(), form.Control("tsPrgDzialania"));
     EXPECT_EQ(form.LampColor(), 0x008000u);
 }
+
+// A port 2 register that does not answer over the terminal: the times read are shown, port 2
+// keeps what the tab showed, and the boxes say which parts were read.
+TEST_F(PtyRoad, APartlyFailedReadShowsOnlyWhatWasRead)
+{
+    WriteSettings("KVO001.txt", VersionSettingsFile(3));
+    sim.Set(901, 25);
+    sim.Set(1285, 6);
+    TForm1& form = Show();
+    ASSERT_TRUE(Kvo().Connected);
+    form.SetControlText("Port2_bps", "9600");
+    sim.AddFault({3, 1294, SimFault::Silence});
+    const std::string err = "Nieudana próba odczytu parametrów portu szeregowego 2 (Adres urządzenia)\r\n"
+                            "Odczytano czasy działania i programowanie działania; parametrów portu "
+                            "szeregowego 2 nie odczytano: zakładka \"Porty KVO\" pokazuje wartości "
+                            "sprzed odczytu";
+    dialogs.ExpectMessage("", TMsgResult::Ok, err);
+    dialogs.ExpectMessage("Błąd odczytu z KVO", TMsgResult::Ok, err);
+    form.N1Click();
+    EXPECT_EQ(form.GridCell(1, 1), "250");
+    EXPECT_EQ(form.ControlText("Port2_bps"), "9600");
+    EXPECT_EQ(form.StatusText(1), "Odczytano nastawy bez portu 2");
+}

@@ -99,18 +99,40 @@ TEST_F(Road, Port2ButtonWritesThePortWithoutLogin)
     dialogs.ExpectMessage("Zapisać ustawienia portu 2 do KVO ?", TMsgResult::Yes, question);
     button->click();
     EXPECT_EQ(Writes(sim), (Lines{"891 4", "892 2", "1274 9"}));
+    EXPECT_EQ(Traffic().back(), "3 1294 1");
     EXPECT_EQ(sim.Get(1294), 9);
     EXPECT_EQ(form.StatusText(1), "Zapisano nastawy portu 2");
     EXPECT_EQ(sim.Commits(), 0);
 
-    // A write that fails ends the port's writes and is shown.
-    sim.ClearLog();
-    sim.AddFault({6, 891, SimFault::Exception});
-    dialogs.ExpectMessage("Zapisać ustawienia portu 2 do KVO ?", TMsgResult::Yes, question);
-    dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Błąd zapisu parametrów portu szeregowego 2");
-    button->click();
-    EXPECT_EQ(Writes(sim).back(), "891 4");
-    EXPECT_EQ(form.StatusText(1), " Błąd zapisu");
+    // A refused write ends the port's writes; a read-back or an answer that is missing says so.
+    struct Case {
+        SimFaultRule rule;
+        std::string title;
+        std::string box;
+        std::string status;
+    };
+    const Case cases[] = {
+        {{6, 891, SimFault::Exception}, "Błąd", "Błąd zapisu parametrów portu szeregowego 2", " Błąd zapisu"},
+        {{6, 1274, SimFault::NotStored}, "Port 2 zapisany tylko częściowo",
+         "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: Port szeregowy 2, Adres urządzenia\r\n"
+         "KVO ma zapisane zgodnie z zapisem: Port szeregowy 2, Bity na sekundę; Port szeregowy 2, Parzystość.",
+         " Port 2 zapisany częściowo"},
+        {{6, 892, SimFault::Silence}, "Nie wiadomo, czy zapisano port 2",
+         "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało "
+         "Port szeregowy 2, Parzystość\r\nZapisano do KVO przed błędem: Port szeregowy 2, Bity na sekundę.",
+         " Nie wiadomo, czy zapisano port 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule.reg);
+        sim.ClearFaults();
+        sim.Set(1294, 5);
+        sim.AddFault(c.rule);
+        dialogs.ExpectMessage("Zapisać ustawienia portu 2 do KVO ?", TMsgResult::Yes, question);
+        dialogs.ExpectMessage(c.title, TMsgResult::Ok, c.box);
+        button->click();
+        EXPECT_EQ(form.StatusText(1), c.status);
+    }
+    EXPECT_EQ(LogCount("Zapisano nastawy portu 2"), 1);
 }
 
 // A person changes a time and a permission, chooses "Zapis nastaw do KVO" and saves the list:
@@ -145,32 +167,51 @@ TEST_F(PtyRoad, WritesTheChangedSettingsToTheController)
     EXPECT_EQ(LogCount("Pomyślnie zapisano nastawy do KVO"), 1);
 }
 
-// The same person against a controller that fails one request: the box says what reached the
-// controller and what did not, and never that the settings were saved.
+// The same person against a controller that fails one request: the box says what the
+// controller holds, what it did not keep or that it is not known, and never that the settings
+// were saved.
 TEST_F(PtyRoad, AFailedWriteSaysWhatTheControllerHolds)
 {
     WriteSettings("KVO012.txt", GoldenSettingsFile());
     sim.Set(898, 12);
     TForm1& form = Show();
     ASSERT_TRUE(Kvo().IsLoaded());
-    const std::string written = "nst_tgSZR, czas8, nast_SZR2, Port szeregowy 2, Bity na sekundę, "
-                                "Port szeregowy 2, Parzystość, Port szeregowy 2, Adres urządzenia";
+    const std::string port2 = "Port szeregowy 2, Bity na sekundę; Port szeregowy 2, Parzystość; "
+                              "Port szeregowy 2, Adres urządzenia";
+    const std::string committed = "Polecenie zatwierdzenia nastaw zostało wysłane i KVO je potwierdziło.";
     struct Case {
         SimFaultRule rule;
+        std::uint16_t port2Address;  // the controller's before the write
         int commits;
+        std::string title;
         std::string box;
+        std::string status;
     };
     const Case cases[] = {
-        {{6, 902, SimFault::NotStored}, 1, "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: nst_tgSZR"},
-        {{6, 908, SimFault::Silence}, 0,
+        {{6, 902, SimFault::NotStored}, 12, 1, "Nastawy zostały zapisane tylko częściowo",
+         "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: nst_tgSZR\r\n"
+         "KVO ma zapisane zgodnie z zapisem: czas8; nast_SZR2; " + port2 + ".\r\n" + committed,
+         "Nastawy zapisane częściowo"},
+        {{6, 1274, SimFault::NotStored}, 7, 1, "Nastawy zostały zapisane tylko częściowo",
+         "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: Port szeregowy 2, Adres urządzenia\r\n"
+         "KVO ma zapisane zgodnie z zapisem: nst_tgSZR; czas8; nast_SZR2; Port szeregowy 2, Bity na "
+         "sekundę; Port szeregowy 2, Parzystość.\r\n" + committed,
+         "Nastawy zapisane częściowo"},
+        {{6, 908, SimFault::Silence}, 12, 0, "Nastawy nie zostały zapisane",
          "Błąd w trakcie zapisu nastaw \"Czasy działania\"\r\n"
          "Zapisano do KVO przed błędem: nst_tgSZR.\r\n"
          "KVO nie potwierdziło zapisu: czas8.\r\n"
-         "Polecenie zatwierdzenia nastaw nie zostało wysłane."},
-        {{6, 900, SimFault::Exception}, 0,
+         "Polecenie zatwierdzenia nastaw nie zostało wysłane.",
+         "Błąd zapisu nastaw"},
+        {{6, 900, SimFault::Exception}, 12, 0, "Nastawy nie zostały zapisane",
          "Błąd zapisu polecenia zatwierdzenia nastaw\r\n"
-         "Zapisano do KVO przed błędem: " + written + ".\r\n"
-         "KVO nie potwierdziło polecenia zatwierdzenia nastaw."},
+         "Zapisano do KVO przed błędem: nst_tgSZR; czas8; nast_SZR2; " + port2 + ".\r\n"
+         "KVO odrzuciło polecenie zatwierdzenia nastaw.",
+         ""},
+        {{6, 900, SimFault::Silence}, 12, 0, "Nie wiadomo, czy nastawy zostały zapisane",
+         "Brak odpowiedzi na polecenie zatwierdzenia nastaw: nie wiadomo, czy KVO je wykonało\r\n"
+         "KVO potwierdziło zapis: nst_tgSZR; czas8; nast_SZR2; " + port2 + ".",
+         "Nie wiadomo, czy zapisano nastawy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule.reg);
@@ -179,16 +220,37 @@ TEST_F(PtyRoad, AFailedWriteSaysWhatTheControllerHolds)
         form.SetGridCell(1, 8, "80");
         form.SetControlChecked("CheckBox802", false);
         SyncController(Kvo(), sim);
+        sim.Set(1294, c.port2Address);
         const int commits = sim.Commits();
         form.SetGridCell(1, 2, "200");
         form.SetGridCell(1, 8, "81");
         form.SetControlChecked("CheckBox802", true);
         sim.AddFault(c.rule);
         dialogs.ExpectDialog([](QDialog&) { return int(QDialog::Accepted); });
-        dialogs.ExpectMessage("Nastawy nie zostały zapisane", TMsgResult::Ok, c.box);
+        dialogs.ExpectMessage(c.title, TMsgResult::Ok, c.box);
         TriggerWrite(form);
         EXPECT_EQ(sim.Commits() - commits, c.commits);
-        EXPECT_NE(form.StatusText(1), "Zapisano nastawy");
+        EXPECT_EQ(form.StatusText(1), c.status);
     }
     EXPECT_EQ(LogCount("Pomyślnie zapisano nastawy do KVO"), 0);
+}
+
+// The port 2 button over the terminal against a controller that holds another address and
+// echoes the new one without storing it.
+TEST_F(PtyRoad, Port2ButtonSaysWhatTheControllerKept)
+{
+    WriteSettings("KVO001.txt", VersionSettingsFile(3));
+    TForm1& form = Show();
+    sim.Set(1294, 7);
+    sim.AddFault({6, 1274, SimFault::NotStored});
+    form.SetControlText("Port2_adr", "9");
+    dialogs.ExpectMessage("Zapisać ustawienia portu 2 do KVO ?", TMsgResult::Yes);
+    dialogs.ExpectMessage("Port 2 zapisany tylko częściowo", TMsgResult::Ok,
+                          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: Port szeregowy 2, "
+                          "Adres urządzenia\r\nKVO ma zapisane zgodnie z zapisem: Port szeregowy 2, "
+                          "Bity na sekundę; Port szeregowy 2, Parzystość.");
+    static_cast<QPushButton*>(form.Control("btnUstawPort2"))->click();
+    EXPECT_EQ(sim.Get(1294), 7);
+    EXPECT_EQ(form.StatusText(1), " Port 2 zapisany częściowo");
+    EXPECT_EQ(LogCount("Zapisano nastawy portu 2"), 0);
 }

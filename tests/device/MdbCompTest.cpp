@@ -254,16 +254,19 @@ TEST(MdbComp, CheckedAnswersThatAreNoResult)
         bool write;
         Bytes answer;
         bool result;
+        bool refused;  // an exception answer of the slave asked: the request was not carried out
     };
     const Case cases[] = {
-        {"read answer", false, WithCrc({0x05, 0x03, 0x04, 0x00, 0x07, 0x00, 0x08}), true},
-        {"exception answer", false, WithCrc({0x05, 0x83, 0x02}), false},
-        {"another slave", false, WithCrc({0x06, 0x03, 0x04, 0x00, 0x07, 0x00, 0x08}), false},
-        {"one register short", false, WithCrc({0x05, 0x03, 0x02, 0x00, 0x07}), false},
-        {"echo", true, WithCrc({0x05, 0x06, 0x03, 0x83, 0x00, 0x01}), true},
-        {"echo of another value", true, WithCrc({0x05, 0x06, 0x03, 0x83, 0x00, 0x02}), false},
-        {"write exception", true, WithCrc({0x05, 0x86, 0x04}), false},
-        {"echo cut short", true, WithCrc({0x05, 0x06, 0x03, 0x83}), false},
+        {"read answer", false, WithCrc({0x05, 0x03, 0x04, 0x00, 0x07, 0x00, 0x08}), true, false},
+        {"exception answer", false, WithCrc({0x05, 0x83, 0x02}), false, true},
+        {"another slave", false, WithCrc({0x06, 0x03, 0x04, 0x00, 0x07, 0x00, 0x08}), false, false},
+        {"one register short", false, WithCrc({0x05, 0x03, 0x02, 0x00, 0x07}), false, false},
+        {"echo", true, WithCrc({0x05, 0x06, 0x03, 0x83, 0x00, 0x01}), true, false},
+        {"echo of another value", true, WithCrc({0x05, 0x06, 0x03, 0x83, 0x00, 0x02}), false, false},
+        {"write exception", true, WithCrc({0x05, 0x86, 0x04}), false, true},
+        {"exception of another slave", true, WithCrc({0x06, 0x86, 0x04}), false, false},
+        {"exception of a read to a write", true, WithCrc({0x05, 0x83, 0x02}), false, false},
+        {"echo cut short", true, WithCrc({0x05, 0x06, 0x03, 0x83}), false, false},
     };
     for (const Case& c : cases) {
         Master m;
@@ -274,6 +277,7 @@ TEST(MdbComp, CheckedAnswersThatAreNoResult)
                                     : m.mdb->ReadHoldingRegisters(5, 801, 2, words);
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_TRUE(m.mdb->LastResult()) << c.what;
+        EXPECT_EQ(m.mdb->LastRefused(), c.refused) << c.what;
         EXPECT_EQ(m.Count("OnRepeat"), 0) << c.what;
         EXPECT_EQ(m.log.back(), "OnReceive(true)") << c.what;
         if (!c.write) {
@@ -303,6 +307,7 @@ TEST(MdbComp, ShortReadThatChecksIsNoAnswer)
         m.port->reads = {junk};
         EXPECT_FALSE(m.mdb->WriteSingleRegister(1, 900, 1)) << what;
         EXPECT_FALSE(m.mdb->LastResult()) << what;
+        EXPECT_FALSE(m.mdb->LastRefused()) << what;
         EXPECT_EQ(m.log.back(), "OnReceive(false)") << what;
     }
 }

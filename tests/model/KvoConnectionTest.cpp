@@ -89,19 +89,73 @@ TEST_F(KvoConnection, ReadsTheSettingsAndPort2OfVersion3)
     EXPECT_EQ(view.status[1], "Odczytano nastawy");
 }
 
-TEST_F(KvoConnection, FailedReadStopsAtTheFirstPort2Register)
+// A read that fails shows nothing as read that was not: a failed block leaves the image and the
+// boxes as they were; a failed port 2 register leaves all of port 2 as it was and says that the
+// block was read.
+TEST_F(KvoConnection, FailedReadShowsOnlyWhatWasRead)
 {
+    const std::string blockRead = "Odczytano czasy działania i programowanie działania; parametrów "
+                                  "portu szeregowego 2 nie odczytano: zakładka \"Porty KVO\" "
+                                  "pokazuje wartości sprzed odczytu";
+    struct Case {
+        std::uint16_t reg;
+        Requests traffic;
+        std::string error;
+    };
+    const Case cases[] = {
+        {801, {"3 801 120", "3 801 120", "3 801 120"}, "Błąd odczytu nastaw"},
+        {1285, {"3 801 120", "3 801 120", "3 1285 1", "3 1285 1"},
+         "Nieudana próba odczytu parametrów Portu szeregowego 2 (Bity na sekundę)\r\n" + blockRead},
+        {1286, {"3 801 120", "3 801 120", "3 1285 1", "3 1286 1", "3 1286 1"},
+         "Nieudana próba odczytu paremetrów portu szeregowego 2 (Parzystość)\r\n" + blockRead},
+        {1294, {"3 801 120", "3 801 120", "3 1285 1", "3 1286 1", "3 1294 1", "3 1294 1"},
+         "Nieudana próba odczytu parametrów portu szeregowego 2 (Adres urządzenia)\r\n" + blockRead},
+    };
     WriteSettings("KVO001.txt", VersionSettingsFile(3));
     ASSERT_TRUE(Connect()) << err;
-    sim.AddFault({3, 1285, SimFault::Silence});
-    sim.ClearLog();
-    const std::string text = "Nieudana próba odczytu parametrów Portu szeregowego 2 (Bity na sekundę)";
-    view.dialogs.ExpectMessage("", TMsgResult::Ok, text);
-    EXPECT_FALSE(kvo.ReadSettingsFromDevice(err));
-    EXPECT_EQ(err, text);
-    EXPECT_EQ(Traffic(), (Requests{"3 801 120", "3 801 120", "3 1285 1", "3 1285 1"}));
-    EXPECT_EQ(view.status[1], "Błąd odczytu");
-    EXPECT_EQ(view.dialogs.beeps, 1);
+    sim.Set(901, 25);
+    sim.Set(807, 0x2000);
+    sim.Set(1285, 6);
+    sim.Set(1286, 2);
+    sim.Set(1294, 9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reg);
+        view["Port2_bps"].text = "9600";
+        view["Port2_par"].text = "Brak";
+        view["Port2_adr"].text = "3";
+        view["CheckBox910"].checked = false;
+        view.grid[1][1] = "0";
+        kvo.ClearSettingsImage();
+        const TComPortConf before = kvo.Port2Conf;
+        view.log.clear();
+        view.dialogs.beeps = 0;
+        sim.ClearFaults();
+        // The connect's read goes through, the read of the settings fails.
+        sim.SetObserver([this, reg = c.reg](const SimRequest& r) {
+            if (r.function == 3 && r.reg == 801 && sim.Log().size() == 1)
+                sim.AddFault({3, reg, SimFault::Silence});
+        });
+        sim.ClearLog();
+        view.dialogs.ExpectMessage("", TMsgResult::Ok, c.error);
+        EXPECT_FALSE(kvo.ReadSettingsFromDevice(err));
+        EXPECT_EQ(err, c.error);
+        EXPECT_EQ(Traffic(), c.traffic);
+        EXPECT_EQ(view.dialogs.beeps, 1);
+        EXPECT_EQ(view["Port2_bps"].text, "9600");
+        EXPECT_EQ(view["Port2_par"].text, "Brak");
+        EXPECT_EQ(view["Port2_adr"].text, "3");
+        EXPECT_EQ(kvo.Port2Conf.BaudCode, before.BaudCode);
+        EXPECT_EQ(kvo.Port2Conf.ParityCode, before.ParityCode);
+        EXPECT_EQ(kvo.Port2Conf.Address, before.Address);
+        const bool blockRead = c.reg != 801;
+        EXPECT_EQ(view["CheckBox910"].checked, blockRead);
+        EXPECT_EQ(kvo.SettingsRegister(901), blockRead ? 25 : 0);
+        EXPECT_EQ(view.grid[1][1], blockRead ? "250" : "");
+        EXPECT_EQ(view.status[1], blockRead ? "Odczytano nastawy bez portu 2" : "Błąd odczytu");
+        EXPECT_EQ(Logged("Błąd, nastaw nie odczytano"), !blockRead);
+        EXPECT_FALSE(Logged("Odczyt nastaw: OK"));
+    }
+    sim.SetObserver(nullptr);
 }
 
 // The settings file that the README's recipe puts next to the program.

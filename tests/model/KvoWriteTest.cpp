@@ -16,7 +16,21 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kNotSaved = ";Nastawy nie zostały zapisane do KVO";
+// What the log adds to the error, by what the controller was left with.
+std::string LogSuffix(TWriteOutcome outcome)
+{
+    switch (outcome) {
+    case TWriteOutcome::PartlyStored: return ";Nastawy zostały zapisane do KVO tylko częściowo";
+    case TWriteOutcome::Unknown: return ";Nie wiadomo, czy nastawy zostały zapisane do KVO";
+    default: return ";Nastawy nie zostały zapisane do KVO";
+    }
+}
+
+const std::string kCommitted = "Polecenie zatwierdzenia nastaw zostało wysłane i KVO je potwierdziło.";
+const std::string kPort2Rate = "Port szeregowy 2, Bity na sekundę";
+const std::string kPort2Parity = "Port szeregowy 2, Parzystość";
+const std::string kPort2Address = "Port szeregowy 2, Adres urządzenia";
+const std::string kPort2All = kPort2Rate + "; " + kPort2Parity + "; " + kPort2Address;
 
 // A file of device version 0: operating times only.
 std::string TimesOnlyFile()
@@ -113,7 +127,8 @@ protected:
     // failure after the first write also says, in lines of their own, what the controller was
     // left with.
     void ExpectFailed(const std::string& error, const std::string& status = "",
-                      const Lines& details = {}, int commits = 0)
+                      const Lines& details = {}, int commits = 0,
+                      TWriteOutcome outcome = TWriteOutcome::NotStored)
     {
         std::string shown = error;
         for (const std::string& detail : details) {
@@ -123,7 +138,8 @@ protected:
         EXPECT_EQ(err, shown);
         EXPECT_EQ(sim.Commits(), commits);
         EXPECT_EQ(view.status[1], status);
-        EXPECT_TRUE(Logged(error + kNotSaved));
+        EXPECT_EQ(kvo.WriteOutcome, outcome);
+        EXPECT_TRUE(Logged(error + LogSuffix(outcome)));
         EXPECT_FALSE(Logged("Pomyślnie zapisano nastawy do KVO"));
         EXPECT_EQ(view.dialogs.beeps, 1);
     }
@@ -151,7 +167,7 @@ TEST_F(KvoWrite, Version3WritesTheChangedWordsPort2AndTheCommit)
                                  "6 903 4", "6 906 61", "6 801 16", "3 1294 1",
                                  "6 891 " + std::to_string(port2Rate),
                                  "6 892 " + std::to_string(port2Parity), "6 1274 13", "6 900 1",
-                                 "3 801 120"}));
+                                 "3 801 120", "3 1285 1", "3 1286 1", "3 1294 1"}));
     EXPECT_EQ(sim.Commits(), 1);
     EXPECT_EQ(sim.Get(1294), 13);
     EXPECT_EQ(view.status[1], "Zapisano nastawy");
@@ -166,6 +182,7 @@ TEST_F(KvoWrite, Version3WritesTheChangedWordsPort2AndTheCommit)
                                "Zapisano nastawy portu 2",
                                "Pomyślnie zapisano nastawy do KVO"}));
     EXPECT_EQ(view.dialogs.beeps, 0);
+    EXPECT_EQ(kvo.WriteOutcome, TWriteOutcome::Stored);
 }
 
 TEST_F(KvoWrite, NothingChangedStillCommits)
@@ -237,7 +254,7 @@ TEST_F(KvoWrite, FailedWriteStopsEverythingAfterIt)
     EXPECT_EQ(Writes(), (Lines{"901 10", "902 10", "903 10", "904 10", "905 10", "905 10"}));
     EXPECT_EQ(sim.Get(904), 10);
     ExpectFailed("Błąd w trakcie zapisu nastaw \"Czasy działania\"", "Błąd zapisu nastaw",
-                 {"Zapisano do KVO przed błędem: nst_trSZR, nastawa nr 2, nastawa nr 3, nastawa nr 4.",
+                 {"Zapisano do KVO przed błędem: nst_trSZR; nastawa nr 2; nastawa nr 3; nastawa nr 4.",
                   "KVO nie potwierdziło zapisu: nastawa nr 5.",
                   "Polecenie zatwierdzenia nastaw nie zostało wysłane."});
     EXPECT_FALSE(Logged("Zapisano nastawy \"Czasy działania\""));
@@ -248,10 +265,6 @@ TEST_F(KvoWrite, FailedWriteStopsEverythingAfterIt)
 TEST_F(KvoWrite, FailuresOfTheControllerEndTheRoadWithAnError)
 {
     const std::string commitNotSent = "Polecenie zatwierdzenia nastaw nie zostało wysłane.";
-    const std::string port2Rate = "Port szeregowy 2, Bity na sekundę";
-    const Lines commitFailed = {"Zapisano do KVO przed błędem: nst_trSZR, czas8, nast_SZR2, " + port2Rate +
-                                    ", Port szeregowy 2, Parzystość, Port szeregowy 2, Adres urządzenia.",
-                                "KVO nie potwierdziło polecenia zatwierdzenia nastaw."};
     struct Case {
         const char* what;
         SimFaultRule rule;
@@ -274,22 +287,27 @@ TEST_F(KvoWrite, FailuresOfTheControllerEndTheRoadWithAnError)
          {"Zapisano do KVO przed błędem: nst_trSZR.", "KVO nie potwierdziło zapisu: czas8.", commitNotSent}},
         {"permissions", {6, 801, SimFault::Exception}, 0, {"901 50", "908 81", "801 3"},
          "Błąd w trakcie zapisu nastaw \"Programowanie działania\"", "Błąd zapisu nastaw",
-         {"Zapisano do KVO przed błędem: nst_trSZR, czas8.", "KVO nie potwierdziło zapisu: nast_SZR2.",
+         {"Zapisano do KVO przed błędem: nst_trSZR; czas8.", "KVO nie potwierdziło zapisu: nast_SZR2.",
           commitNotSent}},
         {"port 2 presence", {3, 1294, SimFault::Silence}, 1, {"901 50", "908 81", "801 3"},
          "Brak komunikacji z urządzeniem", "",
-         {"Zapisano do KVO przed błędem: nst_trSZR, czas8, nast_SZR2.", commitNotSent}},
-        {"port 2 parity write", {6, 892, SimFault::Silence}, 0,
-         {"901 50", "908 81", "801 3", "891 4", "892 1", "892 1"},
+         {"Zapisano do KVO przed błędem: nst_trSZR; czas8; nast_SZR2.", commitNotSent}},
+        {"port 2 parity refused", {6, 892, SimFault::Exception}, 0,
+         {"901 50", "908 81", "801 3", "891 4", "892 1"},
          "Błąd zapisu parametrów portu szeregowego 2", "",
-         {"Zapisano do KVO przed błędem: nst_trSZR, czas8, nast_SZR2, " + port2Rate + ".",
-          "KVO nie potwierdziło zapisu: Port szeregowy 2, Parzystość.", commitNotSent}},
+         {"Zapisano do KVO przed błędem: nst_trSZR; czas8; nast_SZR2; " + kPort2Rate + ".",
+          "KVO nie potwierdziło zapisu: " + kPort2Parity + ".", commitNotSent}},
+        {"port 2 parity unanswered", {6, 892, SimFault::Silence}, 0,
+         {"901 50", "908 81", "801 3", "891 4", "892 1", "892 1"},
+         "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " +
+             kPort2Parity, "",
+         {"Zapisano do KVO przed błędem: nst_trSZR; czas8; nast_SZR2; " + kPort2Rate + ".",
+          "KVO nie potwierdziło zapisu: " + kPort2Parity + ".", commitNotSent}},
         {"commit refused", {6, 900, SimFault::Exception}, 0,
          {"901 50", "908 81", "801 3", "891 4", "892 1", "1274 12", "900 1"},
-         "Błąd zapisu polecenia zatwierdzenia nastaw", "", commitFailed},
-        {"commit unanswered", {6, 900, SimFault::Silence}, 0,
-         {"901 50", "908 81", "801 3", "891 4", "892 1", "1274 12", "900 1", "900 1"},
-         "Błąd zapisu polecenia zatwierdzenia nastaw", "", commitFailed},
+         "Błąd zapisu polecenia zatwierdzenia nastaw", "",
+         {"Zapisano do KVO przed błędem: nst_trSZR; czas8; nast_SZR2; " + kPort2All + ".",
+          "KVO odrzuciło polecenie zatwierdzenia nastaw."}},
     };
     const auto edit = [this](bool edited) {
         view.grid[1][1] = edited ? "500" : "250";
@@ -306,23 +324,52 @@ TEST_F(KvoWrite, FailuresOfTheControllerEndTheRoadWithAnError)
     sim.SetObserver(nullptr);
 }
 
-// After the commit the settings are read back: one the controller did not keep, or a read-back
-// that fails, ends the road without "Pomyślnie zapisano".
+// After the commit the settings and port 2 are read back: what the controller did not keep is
+// named beside what it holds as written; an answer or a read-back lost after the commit went out
+// leaves the outcome unknown.
 TEST_F(KvoWrite, SettingsCountAsStoredOnlyWhenReadBack)
 {
+    const std::string heldAllBut902 =
+        "KVO ma zapisane zgodnie z zapisem: czas3; Załącz SZR; nast_SZR2; " + kPort2All + ".";
     struct Case {
         const char* what;
         SimFaultRule rule;
         int skip;  // requests of the rule's kind that go through first
+        std::uint16_t port2Address;  // what the controller holds before the write
         std::string error;
+        std::string status;
+        TWriteOutcome outcome;
+        Lines details;
     };
     const Case cases[] = {
-        {"time", {6, 902, SimFault::NotStored}, 0,
-         "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: nst_tgSZR"},
-        {"permission word", {6, 801, SimFault::NotStored}, 0,
-         "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: Załącz SZR, nast_SZR2"},
-        {"read-back", {3, 801, SimFault::Silence}, 2,
-         "Nie udało się odczytać nastaw po zapisie: nie wiadomo, czy KVO je zapisało"},
+        {"time", {6, 902, SimFault::NotStored}, 0, 12,
+         "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: nst_tgSZR", "Nastawy zapisane częściowo",
+         TWriteOutcome::PartlyStored, {heldAllBut902, kCommitted}},
+        {"permission word", {6, 801, SimFault::NotStored}, 0, 12,
+         "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: Załącz SZR; nast_SZR2",
+         "Nastawy zapisane częściowo", TWriteOutcome::PartlyStored,
+         {"KVO ma zapisane zgodnie z zapisem: nst_tgSZR; czas3; " + kPort2All + ".", kCommitted}},
+        {"port 2 address of another controller", {6, 1274, SimFault::NotStored}, 0, 7,
+         "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: " + kPort2Address,
+         "Nastawy zapisane częściowo", TWriteOutcome::PartlyStored,
+         {"KVO ma zapisane zgodnie z zapisem: nst_tgSZR; czas3; Załącz SZR; nast_SZR2; " + kPort2Rate +
+              "; " + kPort2Parity + ".",
+          kCommitted}},
+        {"commit unanswered", {6, 900, SimFault::Silence}, 0, 12,
+         "Brak odpowiedzi na polecenie zatwierdzenia nastaw: nie wiadomo, czy KVO je wykonało",
+         "Nie wiadomo, czy zapisano nastawy", TWriteOutcome::Unknown,
+         {"KVO potwierdziło zapis: nst_tgSZR; czas3; Załącz SZR; nast_SZR2; " + kPort2All + "."}},
+        {"read-back", {3, 801, SimFault::Silence}, 2, 12,
+         "Nie udało się odczytać nastaw po zapisie: nie wiadomo, czy KVO je zapisało",
+         "Nie wiadomo, czy zapisano nastawy", TWriteOutcome::Unknown,
+         {"KVO potwierdziło zapis: nst_tgSZR; czas3; Załącz SZR; nast_SZR2; " + kPort2All + ".",
+          kCommitted}},
+        {"port 2 read-back", {3, 1286, SimFault::Silence}, 1, 12,
+         "Nie udało się odczytać parametrów portu szeregowego 2 po zapisie: nie wiadomo, czy KVO je "
+         "zapisało",
+         "Nie wiadomo, czy zapisano nastawy", TWriteOutcome::Unknown,
+         {"KVO ma zapisane zgodnie z zapisem: nst_tgSZR; czas3; Załącz SZR; nast_SZR2; " + kPort2Rate + ".",
+          kCommitted}},
     };
     const auto edit = [this](bool edited) {
         view.grid[2][1] = edited ? "200" : "100";
@@ -333,13 +380,75 @@ TEST_F(KvoWrite, SettingsCountAsStoredOnlyWhenReadBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadEdited(edit, c.rule, c.skip);
+        sim.Set(1294, c.port2Address);
         const int commits = sim.Commits();
         EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
-        EXPECT_EQ(Writes(), (Lines{"902 20", "903 4", "801 2", "891 4", "892 1", "1274 12", "900 1"}));
-        EXPECT_EQ(Traffic().back(), "3 801 120");
-        ExpectFailed(c.error, "Błąd zapisu nastaw", {}, commits + 1);
+        Lines writes = {"902 20", "903 4", "801 2", "891 4", "892 1", "1274 12", "900 1"};
+        if (c.rule.reg == 900)
+            writes.push_back("900 1");
+        EXPECT_EQ(Writes(), writes);
+        ExpectFailed(c.error, c.status, c.details, commits + (c.rule.reg == 900 ? 0 : 1), c.outcome);
     }
     sim.SetObserver(nullptr);
+}
+
+// A commit after which the controller holds none of the settings written says they were not
+// saved, and that the commit went through.
+TEST_F(KvoWrite, ReadBackWithNothingKeptSaysNotStored)
+{
+    Load(VersionSettingsFile(1));
+    view.grid[1][1] = "500";
+    sim.AddFault({6, 901, SimFault::NotStored});
+    EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
+    ExpectFailed("Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: nst_trSZR", "Błąd zapisu nastaw",
+                 {kCommitted}, 1, TWriteOutcome::NotStored);
+}
+
+// The port 2 button's write: the read-back decides, and a lost answer is said as not known.
+TEST_F(KvoWrite, Port2WriteCountsAsStoredOnlyWhenReadBack)
+{
+    struct Case {
+        const char* what;
+        SimFaultRule rule;
+        int skip;
+        bool result;
+        std::string error;
+        std::string status;
+        TWriteOutcome outcome;
+    };
+    const Case cases[] = {
+        {"stored", {6, 1, SimFault::Silence}, 0, true, "", "Zapisano nastawy portu 2", TWriteOutcome::Stored},
+        {"address not stored", {6, 1274, SimFault::NotStored}, 0, false,
+         "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: " + kPort2Address +
+             "\r\nKVO ma zapisane zgodnie z zapisem: " + kPort2Rate + "; " + kPort2Parity + ".",
+         " Port 2 zapisany częściowo", TWriteOutcome::PartlyStored},
+        {"rate refused", {6, 891, SimFault::Exception}, 0, false,
+         "Błąd zapisu parametrów portu szeregowego 2", " Błąd zapisu", TWriteOutcome::NotStored},
+        {"parity unanswered", {6, 892, SimFault::Silence}, 0, false,
+         "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " +
+             kPort2Parity + "\r\nZapisano do KVO przed błędem: " + kPort2Rate + ".",
+         " Nie wiadomo, czy zapisano port 2", TWriteOutcome::Unknown},
+        {"read-back lost", {3, 1285, SimFault::Silence}, 0, false,
+         "Nie udało się odczytać parametrów portu szeregowego 2 po zapisie: nie wiadomo, czy KVO je "
+         "zapisało",
+         " Nie wiadomo, czy zapisano port 2", TWriteOutcome::Unknown},
+    };
+    Load(GoldenSettingsFile(), 12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.ClearFaults();
+        sim.AddFault(c.rule);
+        sim.Set(1294, 7);
+        view["Port2_adr"].text = "12";
+        view.status[1].clear();
+        ASSERT_TRUE(kvo.GetPort2Settings(err)) << err;
+        err.clear();
+        EXPECT_EQ(kvo.WritePort2Settings(err), c.result);
+        EXPECT_EQ(err, c.error);
+        EXPECT_EQ(view.status[1], c.status);
+        EXPECT_EQ(kvo.WriteOutcome, c.outcome);
+    }
+    EXPECT_EQ(sim.Commits(), 0);
 }
 
 TEST_F(KvoWrite, WithoutTheCurrentBlockEveryRegisterIsWritten)
@@ -372,6 +481,8 @@ TEST_F(KvoWrite, Version2WritesOnlyThePort2Address)
     EXPECT_EQ(Traffic(),
               (Lines{"3 801 120", "3 801 120", "3 1294 1", "6 1274 7", "6 900 1", "3 801 120"}));
     EXPECT_EQ(sim.Get(1294), 7);
+    EXPECT_TRUE(Logged("Nie sprawdzono, czy KVO zapisało " + kPort2Address +
+                       ": ta wersja KVO nie pozwala ich odczytać"));
 }
 
 TEST_F(KvoWrite, UnknownPort2CodesShowTheirNumber)

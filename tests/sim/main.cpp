@@ -6,6 +6,7 @@
 #include "tests/sim/SimFaultRules.h"
 #include "tests/sim/SimPty.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -29,7 +30,8 @@ namespace {
 void Usage(std::FILE* out)
 {
     std::fprintf(out,
-                 "usage: kvo-sim [-a ADDRESS] [-l PATH] [-f FUNCTION,REGISTER,KIND[,COUNT]]...\n"
+                 "usage: kvo-sim [-a ADDRESS] [-l PATH] [-s REGISTER=VALUE]...\n"
+                 "               [-f FUNCTION,REGISTER,KIND[,COUNT]]...\n"
                  "The KVO controller on a pseudo-terminal: prints the terminal's path, then one\n"
                  "line per request, until interrupted.\n"
                  "  -a ADDRESS   the slave address, 1 to 247 (default 1)\n"
@@ -37,6 +39,9 @@ void Usage(std::FILE* out)
                  "               a symbolic link PATH to the terminal, so its name stays the same\n"
                  "               from run to run; removed at the end. An existing link there is\n"
                  "               replaced, anything else is left alone and kvo-sim stops\n"
+                 "  -s REGISTER=VALUE\n"
+                 "               the controller holds VALUE in REGISTER from the start, e.g. port 2's\n"
+                 "               address: -s 1294=7\n"
                  "  -f RULE      requests of FUNCTION (3 read, 6 write) from REGISTER go wrong,\n"
                  "               COUNT times (default: every time); KIND is one of\n"
                  "%s"
@@ -64,18 +69,29 @@ void ReportBadLine()
     std::fflush(stdout);
 }
 
+// "REGISTER VALUE" (VALUE decimal or 0x hexadecimal) with a register of the controller.
+bool ParseRegisterLine(const std::string& line, std::uint16_t& reg, std::uint16_t& value)
+{
+    unsigned r = 0;
+    int v = 0;
+    if (std::sscanf(line.c_str(), "%u %i", &r, &v) != 2 || r > 0xFFFF ||
+        !KvoSimulator::InBank(static_cast<std::uint16_t>(r)) || v < 0 || v > 0xFFFF)
+        return false;
+    reg = static_cast<std::uint16_t>(r);
+    value = static_cast<std::uint16_t>(v);
+    return true;
+}
+
 // Applies one line "REGISTER VALUE" of standard input.
 void ApplyRegisterLine(KvoSimulator& simulator, const std::string& line)
 {
-    unsigned reg = 0;
-    int value = 0;
-    if (std::sscanf(line.c_str(), "%u %i", &reg, &value) != 2 || reg > 0xFFFF ||
-        !KvoSimulator::InBank(static_cast<std::uint16_t>(reg)) || value < 0 || value > 0xFFFF) {
+    std::uint16_t reg = 0, value = 0;
+    if (!ParseRegisterLine(line, reg, value)) {
         ReportBadLine();
         return;
     }
-    simulator.Set(static_cast<std::uint16_t>(reg), static_cast<std::uint16_t>(value));
-    std::printf("%u := %d\n", reg, value);
+    simulator.Set(reg, value);
+    std::printf("%u := %u\n", unsigned(reg), unsigned(value));
     std::fflush(stdout);
 }
 
@@ -159,6 +175,7 @@ int main(int argc, char** argv)
 {
     unsigned slave = 1;
     std::vector<SimFaultRule> rules;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> registers;
     std::optional<std::string> link;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -176,6 +193,15 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "kvo-sim: the address must be 1 to 247\n");
                 return 2;
             }
+        } else if (std::strcmp(arg, "-s") == 0 && i + 1 < argc) {
+            std::string line = argv[++i];
+            std::replace(line.begin(), line.end(), '=', ' ');
+            std::uint16_t reg = 0, value = 0;
+            if (!ParseRegisterLine(line, reg, value)) {
+                std::fprintf(stderr, "kvo-sim: -s takes REGISTER=VALUE with a register of the controller\n");
+                return 2;
+            }
+            registers.emplace_back(reg, value);
         } else if (std::strcmp(arg, "-f") == 0 && i + 1 < argc) {
             SimFaultRule rule;
             std::string error;
@@ -202,6 +228,8 @@ int main(int argc, char** argv)
         for (const SimFaultRule& rule : rules)
             simulator.AddFault(rule);
         SeedEvents(simulator);
+        for (const auto& [reg, value] : registers)
+            simulator.Set(reg, value);
         simulator.SetObserver([](const SimRequest& request) {
             std::printf("%s\n", DescribeRequest(request).c_str());
             std::fflush(stdout);

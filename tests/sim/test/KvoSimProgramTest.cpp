@@ -101,6 +101,25 @@ TEST(KvoSimProgram, LeavesAnythingButALinkAlone)
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
+// Registers given on the command line hold from the first request; a bad one stops it.
+TEST(KvoSimProgram, SetsRegistersGivenOnTheCommandLine)
+{
+    SimProcess sim({"-s", "1294=7", "-s", "1285=0x6"});
+    const std::optional<std::string> pty = sim.Line();
+    ASSERT_TRUE(pty);
+    EXPECT_EQ(ReadRegisters(*pty, 1294, 1), (std::vector<std::uint16_t>{7}));
+    EXPECT_EQ(ReadRegisters(*pty, 1285, 1), (std::vector<std::uint16_t>{6}));
+
+    for (const char* bad : {"1294", "1273=1", "1294=65536", "x=1"}) {
+        SCOPED_TRACE(bad);
+        SimProcess refused({"-s", bad});
+        ASSERT_TRUE(refused.Started());
+        const int status = refused.End();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        EXPECT_NE(refused.Errors().find("REGISTER=VALUE"), std::string::npos);
+    }
+}
+
 TEST(KvoSimProgram, AppliesEveryLineSentAtOnce)
 {
     SimProcess sim({});
