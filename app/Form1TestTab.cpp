@@ -196,7 +196,11 @@ void TForm1::TestTimerTimer()
 bool TForm1::TestStopTick()
 {
     // Without the link the stop waits and goes out at the first tick after it is back.
-    if (--test_.missCounter > 0 || (test_.stopOwed && !kvo_->Connected))
+    if (test_.stopOwed && !kvo_->Connected) {
+        test_.missCounter = 0;
+        return false;
+    }
+    if (--test_.missCounter > 0)
         return false;
     const TWriteOutcome outcome = WriteRegister(kvo_->Link(), kTestRegister, kTestStop);
     const std::string stop = ControlText(ctl::btnTestStop);
