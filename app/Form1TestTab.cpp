@@ -229,7 +229,8 @@ bool TForm1::CloseWaitsForTest()
 {
     // A running test is stopped first while the stop can go out; the window closes once the
     // stop is confirmed.
-    const bool stopFirst = test_.mode == 1 || test_.mode == 2 || (test_.mode == 3 && !test_.stopUnconfirmed);
+    const bool stopFirst =
+        test_.mode == 1 || test_.mode == 2 || (test_.mode == 3 && !test_.stopUnconfirmed);
     if (stopFirst && (kvo_->Connected || !test_.stopOwed)) {
         SetTestMode(3);
         test_.closeAfterTest = true;

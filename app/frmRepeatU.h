@@ -14,8 +14,7 @@ class QTimer;
 
 // The window of a repeated command: it sends at once, then every interval, counting the steps
 // the controller confirmed and those it did not, until "Przerwij", its closing, the end of Alive
-// or the next Start. A timer drives it; nothing
-// waits inside a handler.
+// or the next Start. A timer drives it; nothing waits inside a handler.
 class TfrmRepeat : public QDialog {
     Q_OBJECT
 public:

@@ -190,7 +190,8 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
     if (!repeat) {
         if (enabled())
             return WriteCommand(reg, value, text);
-        const std::string notSent = "Nie wysłano polecenia: " + text + "; odczyt stanu KVO wyłączył ten przycisk";
+        const std::string notSent =
+            "Nie wysłano polecenia: " + text + "; odczyt stanu KVO wyłączył ten przycisk";
         View.Log(notSent);
         View.Dialogs().ShowMessage(notSent);
         return false;

@@ -109,7 +109,8 @@ TEST_F(StatePtyRoad, ARepeatedCommandThatNothingAnswersCountsNoneAndStops)
     sim.Set(1319, 1 << 3);
     SelectTab(ctl::tsSterowanie);
     ASSERT_TRUE(WaitFor([&] { return form.ControlEnabled(ctl::BreakerCloseButton(1)); }));
-    static_cast<QWidget*>(form.Control(ctl::rgRodzajImpulsu))->findChildren<QRadioButton*>()[1]->setChecked(true);
+    auto* group = static_cast<QWidget*>(form.Control(ctl::rgRodzajImpulsu));
+    group->findChildren<QRadioButton*>()[1]->setChecked(true);
     TfrmRepeat& repeat = app->frmRepeat();
     repeat.SetInterval(50);
     sim.AddFault({6, 1269, SimFault::Silence});
@@ -161,8 +162,8 @@ TEST_F(StatePtyRoad, ATestWhoseControllerFellSilentIsStoppedOnceTheLinkIsBack)
 
     // The controller falls silent: the test ends in the window, the stop goes out unanswered.
     sim.AddFault({6, 1272, SimFault::Silence});
-    EXPECT_TRUE(WaitFor([&] { return Logged("KONIEC TESTU, brak odpowiedzi: nie wiadomo, czy KVO zakończyło test."); },
-                        15000));
+    const std::string unknown = "KONIEC TESTU, brak odpowiedzi: nie wiadomo, czy KVO zakończyło test.";
+    EXPECT_TRUE(WaitFor([&] { return Logged(unknown); }, 15000));
     EXPECT_TRUE(Logged("POBUDZENIE WYJŚĆ, utrata komunikacji. Koniec testu."));
     EXPECT_EQ(sim.Get(1272), 0x8000) << "the controller still holds the test";
     EXPECT_EQ(form.TestMode(), 3);

@@ -274,7 +274,8 @@ TEST_F(KvoCommands, TheEndOfTheLinkGreysTheStateAndDisablesTheStatusButtons)
     EXPECT_TRUE(view.ControlChecked(ctl::StateBox(1))) << "the old bits stay";
     EXPECT_EQ(view[ctl::StateBox(1)].color, clGrayText);
     EXPECT_EQ(view[ctl::StateBox(160)].color, clGrayText);
-    for (const char* b : {ctl::btnOdstaw1, ctl::btnDostaw1, ctl::btnZablokuj, ctl::btnOdblokuj1, ctl::btnKasowanie})
+    for (const char* b :
+         {ctl::btnOdstaw1, ctl::btnDostaw1, ctl::btnZablokuj, ctl::btnOdblokuj1, ctl::btnKasowanie})
         EXPECT_FALSE(view.ControlEnabled(b)) << b;
     EXPECT_FALSE(view.ControlEnabled(ctl::PpzButton(1)));
     EXPECT_FALSE(view.ControlEnabled(ctl::BreakerCloseButton(1)));
