@@ -188,10 +188,7 @@ void TForm1::FormShow()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // A running test is stopped first; the window closes after the stop was sent.
-    if (test_.mode != 0) {
-        SetTestMode(3);
-        test_.closeAfterTest = true;
+    if (CloseWaitsForTest()) {
         event->ignore();
         return;
     }

@@ -168,7 +168,7 @@ public:
     // Form1MonitorTab.cpp).
     void SetControlColor(std::string_view name, std::uint32_t color) override;
     void StartRepetition(const std::string& text, std::function<bool()> alive,
-                         std::function<bool()> send) override;
+                         std::function<TRepeatStep()> send) override;
     void tsBiezaceShow();
     void tsSterowanieShow();
     void btnOdstaw1Click();
@@ -204,6 +204,9 @@ public:
     void btnTEST2Click();
     void btnTestStopClick();
     void TestTimerTimer();
+    // True when a close must wait: for the stop of a running test, or for the user's word while
+    // the controller may still be in test mode.
+    bool CloseWaitsForTest();
     void SwitchOff_LEDS();
 
 protected:
@@ -242,6 +245,8 @@ private:
     // Test tab and file commands: their connections and the helpers of their handlers.
     void ConnectTestTab();
     bool ConfirmTest(const char* button);
+    // Mode 3's tick: sends the stop while connected; True when the window is to close now.
+    bool TestStopTick();
     void StartTest(std::uint8_t mode, const char* button);
     bool PrintRichEdit(QPrinter& printer, const std::vector<std::string>& lines, std::string& err);
     void ConnectLinkMenu();

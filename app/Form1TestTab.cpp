@@ -8,8 +8,20 @@
 
 #include "model/ControlNames.h"
 #include "app/Form1.h"
+#include "model/KvoCommands.h"
 #include "model/nastawy.h"
 #include "controls/UxLED.h"
+
+namespace {
+
+constexpr std::uint16_t kTestRegister = 1272;
+constexpr std::uint16_t kTestStop = 0x2000;
+// Ticks between two tries of a stop that was not confirmed.
+constexpr std::int32_t kStopRetryTicks = 5;
+// Shown while a stop is owed: the controller may still drive its outputs.
+constexpr const char* kTestStateLabel = "lbTestStan";
+
+}  // namespace
 
 QWidget* TForm1::BuildTestTab()
 {
@@ -24,6 +36,12 @@ QWidget* TForm1::BuildTestTab()
         b->setMinimumWidth(220);
         layout->addWidget(b);
     }
+    auto* state = Make<QLabel>(kTestStateLabel, page);
+    state->setText(QString::fromUtf8(
+        "KVO może być nadal w trybie testu: czeka na potwierdzenie polecenia KONIEC TESTU"));
+    state->setStyleSheet("color: red");
+    state->setVisible(false);
+    layout->addWidget(state);
     auto* ledRow = new QHBoxLayout;
     for (auto [led, name, caption] : {std::tuple{ctl::rec_Led, ctl::lbRecLed, "Rec"},
                                       {ctl::send_Led, ctl::lbSndLed, "Snd"}}) {
@@ -49,9 +67,11 @@ void TForm1::SetTestMode(std::uint8_t mode)
     case 1:
         Log("Polecenie: " + ControlText(ctl::btnTEST1));
         test_.missCounter = 2;
+        test_.stopUnconfirmed = false;
         break;
     case 2:
         test_.missCounter = 2;
+        test_.stopUnconfirmed = false;
         Log("Polecenie: " + ControlText(ctl::btnTEST2));
         break;
     case 3:
@@ -72,16 +92,22 @@ void TForm1::SetTestMode(std::uint8_t mode)
 
 void TForm1::UpdateTestTab()
 {
-    const bool shown = kvo_->SectionsInFile[secTest] || debug_;
+    const bool fromFile = kvo_->SectionsInFile[secTest] || debug_;
+    // A load that hides the tab stops a running test (SetTestMode runs this again).
+    if (!fromFile && (test_.mode == 1 || test_.mode == 2)) {
+        SetTestMode(3);
+        return;
+    }
+    // The tab stays while the controller may still be in test mode.
+    const bool stopOwed = test_.mode == 3 && test_.stopOwed;
+    const bool shown = fromFile || stopOwed;
     const bool wasActive = pageControl_->currentWidget() == Control(ctl::tsTEST);
     ShowTab(ctl::tsTEST, shown);
-    // A load that hides the tab stops a running test.
-    if (!shown && (test_.mode == 1 || test_.mode == 2))
-        SetTestMode(3);
     if (shown) {
         SetControlChecked(ctl::btnTEST1, test_.mode == 1);
         SetControlChecked(ctl::btnTEST2, test_.mode == 2);
         SetControlChecked(ctl::btnTestStop, test_.mode == 3);
+        SetControlVisible(kTestStateLabel, stopOwed);
     } else if (wasActive) {
         ActivateTab(ctl::tsKVO);
     }
@@ -99,7 +125,7 @@ void TForm1::ConnectTestTab()
 
 bool TForm1::WriteTestRegister(std::uint16_t value)
 {
-    return kvo_->Link().Write(1272, value);
+    return kvo_->Link().Write(kTestRegister, value);
 }
 
 bool TForm1::ConfirmTest(const char* button)
@@ -132,7 +158,11 @@ void TForm1::btnTEST2Click()
 
 void TForm1::btnTestStopClick()
 {
+    // A stop that waits for its confirmation is tried again at the next tick.
+    if (test_.mode == 3)
+        test_.missCounter = 0;
     SetTestMode(3);
+    UpdateTestTab();
 }
 
 void TForm1::TestTimerTimer()
@@ -143,6 +173,7 @@ void TForm1::TestTimerTimer()
     bool closeNow = false;
     if (test_.mode == 1 || test_.mode == 2) {
         const bool outputs = test_.mode == 1;
+        test_.stopOwed = true;
         if (WriteTestRegister(outputs ? 0x8000 : 0x4000))
             test_.missCounter = 2;
         else
@@ -150,20 +181,65 @@ void TForm1::TestTimerTimer()
         if (test_.missCounter < 1) {
             Log(ControlText(outputs ? ctl::btnTEST1 : ctl::btnTEST2) +
                 ", utrata komunikacji. Koniec testu.");
-            SetTestMode(0);
+            // The controller may still drive its outputs: the stop goes out once it answers.
+            SetTestMode(3);
         }
     } else if (test_.mode == 3) {
-        const bool stopped = WriteTestRegister(0x2000);
-        closeNow = test_.closeAfterTest;
-        Log(ControlText(ctl::btnTestStop));
-        if (!stopped)
-            Log(ControlText(ctl::btnTestStop) + ", błąd zapisu polecenia.");
-        SetTestMode(0);
+        closeNow = TestStopTick();
     }
     test_.timerGuard = false;
     // The window closes the normal way, which saves Kvo.ini.
     if (closeNow)
         close();
+}
+
+bool TForm1::TestStopTick()
+{
+    // Without the link the stop waits and goes out at the first tick after it is back.
+    if (test_.stopOwed && !kvo_->Connected) {
+        test_.missCounter = 0;
+        return false;
+    }
+    if (--test_.missCounter > 0)
+        return false;
+    const TWriteOutcome outcome = WriteRegister(kvo_->Link(), kTestRegister, kTestStop);
+    const std::string stop = ControlText(ctl::btnTestStop);
+    const bool close = test_.closeAfterTest;
+    if (outcome == TWriteOutcome::Confirmed)
+        Log(test_.stopUnconfirmed ? stop + ", potwierdzone po odzyskaniu połączenia." : stop);
+    else if (!test_.stopUnconfirmed)
+        Log(stop + (outcome == TWriteOutcome::NotSent
+                        ? ", błąd zapisu polecenia."
+                        : ", brak odpowiedzi: nie wiadomo, czy KVO zakończyło test."));
+    if (outcome == TWriteOutcome::Confirmed || !test_.stopOwed) {
+        test_.stopOwed = false;
+        test_.stopUnconfirmed = false;
+        SetTestMode(0);
+        return close;
+    }
+    test_.stopUnconfirmed = true;
+    test_.missCounter = kStopRetryTicks;
+    test_.closeAfterTest = false;
+    UpdateTestTab();
+    // A close that waited asks now.
+    return close;
+}
+
+bool TForm1::CloseWaitsForTest()
+{
+    // A running test is stopped first while the stop can go out; the window closes once the
+    // stop is confirmed.
+    const bool stopFirst =
+        test_.mode == 1 || test_.mode == 2 || (test_.mode == 3 && !test_.stopUnconfirmed);
+    if (stopFirst && (kvo_->Connected || !test_.stopOwed)) {
+        SetTestMode(3);
+        test_.closeAfterTest = true;
+        return true;
+    }
+    return test_.stopOwed &&
+           dialogs_.MessageBox("KVO może być nadal w trybie testu: nie potwierdziło polecenia "
+                               "KONIEC TESTU.\nCzy na pewno zamknąć program?",
+                               "Uwaga", TMsgButtons::YesNo) != TMsgResult::Yes;
 }
 
 namespace {

@@ -31,24 +31,31 @@ TfrmRepeat::TfrmRepeat(QWidget* parent) : QDialog(parent)
     lbPolecenie_->setStyleSheet("color: blue");
     lbLicznik_ = new QLabel("0", this);
     lbLicznik_->setObjectName("lbLicznik");
+    lbBezPotwierdzenia_ = new QLabel("0", this);
+    lbBezPotwierdzenia_->setObjectName("lbBezPotwierdzenia");
     btnCancel_ = new QPushButton("Przerwij", this);
     btnCancel_->setObjectName("btnCancel");
     layout->addWidget(title, 0, 0, 1, 2);
     layout->addWidget(lbPolecenie_, 1, 0, 1, 2);
     layout->addWidget(new QLabel(QString::fromUtf8("Licznik poleceń"), this), 2, 0);
     layout->addWidget(lbLicznik_, 2, 1);
-    layout->addWidget(btnCancel_, 3, 1, Qt::AlignRight);
+    layout->addWidget(new QLabel(QString::fromUtf8("Bez potwierdzenia"), this), 3, 0);
+    layout->addWidget(lbBezPotwierdzenia_, 3, 1);
+    layout->addWidget(btnCancel_, 4, 1, Qt::AlignRight);
     connect(btnCancel_, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
 }
 
-void TfrmRepeat::Start(const QString& text, std::function<bool()> alive, std::function<bool()> send)
+void TfrmRepeat::Start(const QString& text, std::function<bool()> alive,
+                       std::function<TRepeatStep()> send)
 {
     Stop();
     lbPolecenie_->setText(text);
     SetCount(0);
+    unconfirmed_ = 0;
+    lbBezPotwierdzenia_->setText("0");
     alive_ = std::move(alive);
     send_ = std::move(send);
     if (parentWidget())
@@ -105,7 +112,15 @@ void TfrmRepeat::SendOnce()
         return;
     }
     sinceSend_.start();
-    if (send_())
+    switch (send_()) {
+    case TRepeatStep::Confirmed:
         SetCount(count_ + 1);
+        break;
+    case TRepeatStep::Unconfirmed:
+        lbBezPotwierdzenia_->setText(QString::number(++unconfirmed_));
+        break;
+    case TRepeatStep::Skipped:
+        break;
+    }
 }
 

@@ -207,6 +207,9 @@ void TKvo::SetConnected(bool value)
     PasswordsRead = false;
     CurrentStateValid = false;
     StateWordsValid = false;
+    // The state tabs show the dropped reads at once, as a failed poll does.
+    ShowCurrentState();
+    UpdateControlPanel();
 }
 
 bool TKvo::ReadSettingsFromDevice(std::string& err)

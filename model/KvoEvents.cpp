@@ -30,21 +30,23 @@ bool TKvo::ReadEventRegister()
 {
     std::string err;
     std::int32_t serial = 0;
+    auto failed = [this] {
+        View.SetStatusText(1, " Błąd odczytu");
+        View.Dialogs().Beep();
+        View.Dialogs().ShowMessage("Brak komunikacji z urządzeniem");
+        View.UpdateViewForDeviceType();
+        return false;
+    };
     if (!Connect(err, serial, true)) {
         View.Log(err);
-        return false;
+        return failed();
     }
     // Read into a scratch register: a failed read leaves the held one as it was.
     std::array<std::uint16_t, EventCount * EventWords> words{};
     std::size_t at = 0;
     for (const EventRead& read : kEventReads) {
-        if (!link_->Read(read.start, read.count, std::span(words).subspan(at, read.count))) {
-            View.SetStatusText(1, " Błąd odczytu");
-            View.Dialogs().Beep();
-            View.Dialogs().ShowMessage("Brak komunikacji z urządzeniem");
-            View.UpdateViewForDeviceType();
-            return false;
-        }
+        if (!link_->Read(read.start, read.count, std::span(words).subspan(at, read.count)))
+            return failed();
         at += read.count;
     }
     for (int i = 0; i < EventCount; ++i)

@@ -4,6 +4,7 @@
 
 #include "model/ControlNames.h"
 #include "model/DialogService.h"
+#include "model/KvoCommands.h"
 #include "model/KvoView.h"
 #include "model/nastawy.h"
 #include "platform/SysUtils.h"
@@ -137,12 +138,19 @@ bool TKvo::ChangePassword()
         return fail("Aby zmienić hasło, musisz się zalogować", "Błąd");
     const std::uint16_t value = PasswordValue(password);
     const bool admin = user == kAdministrator;
-    if (!link_->Write(admin ? kAdminPasswordRegister : kOperatorPasswordRegister, value))
-        return fail(admin ? "Bład zapisu do KVO" : "Błąd zapisu do KVO", "Błąd");
+    const TWriteOutcome written =
+        WriteRegister(*link_, admin ? kAdminPasswordRegister : kOperatorPasswordRegister, value);
+    const bool confirmed = written == TWriteOutcome::Confirmed;
+    const char* writeError = admin ? "Bład zapisu do KVO" : "Błąd zapisu do KVO";
+    if (written == TWriteOutcome::NotSent)
+        return fail(writeError, "Błąd");
+    // A write without an echo may have been stored: the read-back tells.
     if (!ReadPasswords())
-        return fail("Sprawdzenie czy automat przyjął hasło: brak odpowiedzi z urządzenia", "Błąd");
+        return fail(confirmed ? "Sprawdzenie czy automat przyjął hasło: brak odpowiedzi z urządzenia"
+                              : "Brak odpowiedzi KVO na zapis hasła: nie wiadomo, czy KVO przyjęło nowe hasło",
+                    "Błąd");
     if ((admin ? AdminPassword : OperatorPassword) != value)
-        return fail("Urządzenie nie przyjęło nowego hasła", "Błąd");
+        return fail(confirmed ? "Urządzenie nie przyjęło nowego hasła" : writeError, "Błąd");
     View.SetControlText(ctl::edChangepwd_pwd, "");
     View.SetControlText(ctl::edChangepwd_pwd2, "");
     dialogs.MessageBox("Zapis przeszedł pomyślnie", "Intormacja", TMsgButtons::Ok);

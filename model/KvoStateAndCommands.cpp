@@ -1,14 +1,17 @@
 // The live state on "Bieżące", the enabling and the commands of "Sterowanie", the clock and the
 // odst/odbl signal.
+#include <fmt/format.h>
 #include <fmt/printf.h>
 
 #include <array>
+#include <memory>
 
 #include "model/ControlNames.h"
 #include "model/DialogService.h"
 #include "model/KvoCommands.h"
 #include "model/KvoView.h"
 #include "model/nastawy.h"
+#include "device/MdbComp.h"
 #include "platform/BitTools.h"
 #include "platform/DateTime.h"
 
@@ -135,13 +138,42 @@ void TKvo::UpdateGeneratorPanel()
     }
 }
 
+namespace {
+
+// Consecutive unconfirmed steps that end a repetition.
+constexpr int kRepeatMisses = 3;
+
+// The log line of a command that the controller did not confirm.
+std::string CommandFailure(TWriteOutcome outcome, const std::string& text)
+{
+    if (outcome == TWriteOutcome::NotSent)
+        return "Błąd zapisu polecenia: " + text;
+    return "Brak odpowiedzi na polecenie: " + text + "; nie wiadomo, czy KVO je wykonało";
+}
+
+// Panel 1 after a write that was not confirmed.
+const char* FailurePanel(TWriteOutcome outcome)
+{
+    return outcome == TWriteOutcome::NotSent ? " Błąd zapisu" : " Brak odpowiedzi";
+}
+
+}  // namespace
+
+TWriteOutcome WriteRegister(TKvoLink& link, std::uint16_t reg, std::uint16_t value)
+{
+    if (!link.Mdb().Active())
+        return TWriteOutcome::NotSent;
+    return link.Write(reg, value) ? TWriteOutcome::Confirmed : TWriteOutcome::Unknown;
+}
+
 bool TKvo::WriteCommand(std::uint16_t reg, std::uint16_t value, const std::string& text)
 {
     View.SetStatusText(1, "");
-    if (link_->Write(reg, value))
+    const TWriteOutcome outcome = WriteRegister(*link_, reg, value);
+    if (outcome == TWriteOutcome::Confirmed)
         return true;
-    View.Log("Błąd zapisu polecenia: " + text);
-    View.SetStatusText(1, " Błąd zapisu");
+    View.Log(CommandFailure(outcome, text));
+    View.SetStatusText(1, FailurePanel(outcome));
     View.Dialogs().Beep();
     return false;
 }
@@ -155,16 +187,31 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
         return false;
     // The poll may have disabled the button while the question was open.
     auto enabled = [this, button] { return button.empty() || View.ControlEnabled(button); };
-    if (!repeat)
-        return enabled() && WriteCommand(reg, value, text);
+    if (!repeat) {
+        if (enabled())
+            return WriteCommand(reg, value, text);
+        const std::string notSent =
+            "Nie wysłano polecenia: " + text + "; odczyt stanu KVO wyłączył ten przycisk";
+        View.Log(notSent);
+        View.Dialogs().ShowMessage(notSent);
+        return false;
+    }
+    auto misses = std::make_shared<int>(0);
     View.StartRepetition(
-        text, [this] { return Connected; },
-        [this, reg, value, text, enabled] {
+        text, [this, misses] { return Connected && *misses < kRepeatMisses; },
+        [this, reg, value, text, enabled, misses] {
             if (!enabled())
-                return false;
-            if (!link_->Write(reg, value))
-                View.Log("Błąd zapisu polecenia: " + text);
-            return true;
+                return TRepeatStep::Skipped;
+            const TWriteOutcome outcome = WriteRegister(*link_, reg, value);
+            if (outcome == TWriteOutcome::Confirmed) {
+                *misses = 0;
+                return TRepeatStep::Confirmed;
+            }
+            View.Log(CommandFailure(outcome, text));
+            if (++*misses == kRepeatMisses)
+                View.Log(fmt::format("Powtarzanie przerwane: KVO nie potwierdziło {} poleceń z rzędu: {}",
+                                     kRepeatMisses, text));
+            return TRepeatStep::Unconfirmed;
         });
     return false;
 }
@@ -184,11 +231,20 @@ bool TKvo::SendKasowanie() { return SendAutomatCommand("KASOWANIE Up", 10); }
 namespace {
 
 // A clock or signal step that failed: panel 1, a beep and the message.
-void ShowFailure(IKvoView& view, const char* message)
+void ShowFailure(IKvoView& view, const char* panel, const std::string& message)
 {
-    view.SetStatusText(1, " Błąd zapisu");
+    view.SetStatusText(1, panel);
     view.Dialogs().Beep();
     view.Dialogs().ShowMessage(message);
+}
+
+// A clock or signal write that was not confirmed; Unknown names what may have been done.
+void ShowWriteFailure(IKvoView& view, TWriteOutcome outcome, const char* unknown)
+{
+    ShowFailure(view, FailurePanel(outcome),
+                outcome == TWriteOutcome::NotSent
+                    ? std::string("Błąd zapisu do KVO")
+                    : std::string("Brak odpowiedzi KVO na zapis: nie wiadomo, czy KVO ") + unknown);
 }
 
 }  // namespace
@@ -198,7 +254,7 @@ bool TKvo::ControllerAnswers(std::uint16_t reg)
     std::array<std::uint16_t, 1> word{};
     if (link_->Read(reg, 1, word))
         return true;
-    ShowFailure(View, "Brak komunikacji z urządzeniem");
+    ShowFailure(View, " Błąd zapisu", "Brak komunikacji z urządzeniem");
     return false;
 }
 
@@ -212,8 +268,10 @@ bool TKvo::SendTimeToDevice(const platform::DateTimeParts& now)
         static_cast<std::uint16_t>(IntToBcd(now.minute) | IntToBcd(now.second) << 8),
         kClockCommit};
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (!link_->Write(static_cast<std::uint16_t>(kClockRegister + i), words[i])) {
-            ShowFailure(View, "Błąd zapisu do KVO");
+        const TWriteOutcome outcome =
+            WriteRegister(*link_, static_cast<std::uint16_t>(kClockRegister + i), words[i]);
+        if (outcome != TWriteOutcome::Confirmed) {
+            ShowWriteFailure(View, outcome, "ustawiło datę i czas");
             return false;
         }
     }
@@ -225,8 +283,9 @@ bool TKvo::SendOdstOdblSignal()
 {
     if (!ControllerAnswers(kAutomatRegister))
         return false;
-    if (!link_->Write(kAutomatRegister, 8)) {
-        ShowFailure(View, "Błąd zapisu do KVO");
+    const TWriteOutcome outcome = WriteRegister(*link_, kAutomatRegister, 8);
+    if (outcome != TWriteOutcome::Confirmed) {
+        ShowWriteFailure(View, outcome, "załączyło sygnał \"odst/odbl z systemu\"");
         return false;
     }
     View.SetStatusText(1, "");

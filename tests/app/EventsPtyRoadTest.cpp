@@ -34,6 +34,19 @@ void Trigger(TForm1& form, const char* action)
 
 }  // namespace
 
+TEST_F(PtyRoad, AnEventReadFromASilentControllerSaysItFailed)
+{
+    WriteSettings("KVO001.txt", VersionSettingsFile(3));
+    TForm1& form = Show();
+    ASSERT_TRUE(Kvo().Connected);
+    sim.AddFault({3, 801, SimFault::Silence});
+    dialogs.ExpectMessage("", TMsgResult::Ok, "Brak komunikacji z urządzeniem");
+    Trigger(form, "miOdczytRejestruZKvo");
+    EXPECT_EQ(form.StatusText(1), " Błąd odczytu");
+    EXPECT_FALSE(Kvo().HasEvents());
+    EXPECT_FALSE(Kvo().Connected);
+}
+
 TEST_F(PtyRoad, ReadsSavesAndOpensTheEventRegister)
 {
     std::string settings = VersionSettingsFile(3);

@@ -1,8 +1,14 @@
 // The state poll, a command and a login through the real main window over a pseudo-terminal.
+#include <QAction>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 
 #include <functional>
 
+#include "app/frmRepeatU.h"
+#include "controls/UxXPCheckCtrls.h"
 #include "model/ControlNames.h"
 #include "tests/app/RoadFixture.h"
 #include "tests/model/SettingsFixtures.h"
@@ -18,18 +24,32 @@ protected:
         EXPECT_TRUE(Kvo().Connected);
         return form;
     }
-    // Runs the event loop, and with it the poll timer, until Done or 5 s.
-    bool WaitFor(const std::function<bool()>& done)
+    // Runs the event loop, and with it the poll timer, until Done or the time is up.
+    bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000)
     {
         QElapsedTimer waited;
         waited.start();
-        while (!done() && waited.elapsed() < 5000)
+        while (!done() && waited.elapsed() < milliseconds)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     }
     void Click(const std::string& name)
     {
-        static_cast<QPushButton*>(Form().Control(name))->click();
+        static_cast<QAbstractButton*>(Form().Control(name))->click();
+    }
+    void Trigger(const char* action) { static_cast<QAction*>(Form().Control(action))->trigger(); }
+    bool Logged(const std::string& line) const { return LogCount(line) > 0; }
+    // The requests of a function to a register in the simulator's log.
+    int Requests(std::uint8_t function, std::uint16_t reg) const
+    {
+        int count = 0;
+        for (const SimRequest& r : sim.Log())
+            count += r.function == function && r.reg == reg;
+        return count;
+    }
+    TColor BoxColor(int bit) const
+    {
+        return static_cast<TUxXPCustomCheckControl*>(app->Form1().Control(ctl::StateBox(bit)))->Color();
     }
 };
 
@@ -80,6 +100,87 @@ TEST_F(StatePtyRoad, LogsInAndChangesAPassword)
     dialogs.ExpectMessage("Intormacja", TMsgResult::Ok, "Zapis przeszedł pomyślnie");
     Click(ctl::btnChangePwd);
     EXPECT_EQ(sim.Get(880), 3333);
+}
+
+TEST_F(StatePtyRoad, ARepeatedCommandThatNothingAnswersCountsNoneAndStops)
+{
+    TForm1& form = Start();
+    Kvo().SetUserLevel(2);
+    sim.Set(1319, 1 << 3);
+    SelectTab(ctl::tsSterowanie);
+    ASSERT_TRUE(WaitFor([&] { return form.ControlEnabled(ctl::BreakerCloseButton(1)); }));
+    auto* group = static_cast<QWidget*>(form.Control(ctl::rgRodzajImpulsu));
+    group->findChildren<QRadioButton*>()[1]->setChecked(true);
+    TfrmRepeat& repeat = app->frmRepeat();
+    repeat.SetInterval(50);
+    sim.AddFault({6, 1269, SimFault::Silence});
+    sim.ClearLog();
+
+    dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
+    Click(ctl::BreakerCloseButton(1));
+    EXPECT_TRUE(WaitFor([&] { return !repeat.Running(); }, 15000));
+    EXPECT_FALSE(repeat.isVisible());
+    EXPECT_EQ(repeat.Count(), 0) << "nothing was confirmed";
+    EXPECT_EQ(repeat.Unconfirmed(), 3);
+    EXPECT_EQ(repeat.findChild<QLabel*>("lbLicznik")->text(), "0");
+    EXPECT_EQ(repeat.findChild<QLabel*>("lbBezPotwierdzenia")->text(), "3");
+    EXPECT_EQ(LogCount("Brak odpowiedzi na polecenie: Q1 imp zał; nie wiadomo, czy KVO je wykonało"), 3);
+    EXPECT_TRUE(Logged("Powtarzanie przerwane: KVO nie potwierdziło 3 poleceń z rzędu: Q1 imp zał"));
+    const int sent = Requests(6, 1269);
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(Requests(6, 1269), sent) << "nothing more is sent";
+}
+
+TEST_F(StatePtyRoad, TheEndOfTheLinkGreysTheStateAndDisablesTheCommands)
+{
+    TForm1& form = Start();
+    sim.Set(1311, 1);
+    SelectTab(ctl::tsBiezace);
+    ASSERT_TRUE(WaitFor([&] { return Kvo().CurrentStateValid; }));
+    const TColor good = BoxColor(1);
+    SelectTab(ctl::tsSterowanie);
+    ASSERT_TRUE(WaitFor([&] { return form.ControlEnabled(ctl::btnDostaw1); }));
+    ASSERT_TRUE(form.ControlEnabled(ctl::PpzButton(1)));
+
+    Trigger(ctl::Rozlcz1);
+    EXPECT_FALSE(Kvo().Connected);
+    EXPECT_FALSE(form.ControlEnabled(ctl::btnDostaw1));
+    EXPECT_FALSE(form.ControlEnabled(ctl::btnZablokuj));
+    EXPECT_FALSE(form.ControlEnabled(ctl::PpzButton(1)));
+    EXPECT_TRUE(form.ControlChecked(ctl::StateBox(1))) << "the old bits stay";
+    EXPECT_NE(BoxColor(1), good);
+    EXPECT_EQ(BoxColor(1), BoxColor(2)) << "every box greyed alike";
+}
+
+TEST_F(StatePtyRoad, ATestWhoseControllerFellSilentIsStoppedOnceTheLinkIsBack)
+{
+    TForm1& form = Start();
+    SelectTab(ctl::tsTEST);
+    dialogs.ExpectMessage("Włączanie testu", TMsgResult::Yes);
+    Click(ctl::btnTEST1);
+    ASSERT_TRUE(WaitFor([&] { return sim.Get(1272) == 0x8000; }));
+
+    // The controller falls silent: the test ends in the window, the stop goes out unanswered.
+    sim.AddFault({6, 1272, SimFault::Silence});
+    const std::string unknown = "KONIEC TESTU, brak odpowiedzi: nie wiadomo, czy KVO zakończyło test.";
+    EXPECT_TRUE(WaitFor([&] { return Logged(unknown); }, 15000));
+    EXPECT_TRUE(Logged("POBUDZENIE WYJŚĆ, utrata komunikacji. Koniec testu."));
+    EXPECT_EQ(sim.Get(1272), 0x8000) << "the controller still holds the test";
+    EXPECT_EQ(form.TestMode(), 3);
+    EXPECT_TRUE(form.ControlVisible("lbTestStan"));
+    EXPECT_FALSE(Logged("KONIEC TESTU"));
+
+    // The link is dropped and, a tick later, made again: the stop goes out at once and is
+    // confirmed.
+    Trigger(ctl::Rozlcz1);
+    sim.ClearFaults();
+    WaitFor([] { return false; }, 1200);
+    Trigger(ctl::miConnect);
+    ASSERT_TRUE(Kvo().Connected);
+    EXPECT_TRUE(WaitFor([&] { return form.TestMode() == 0; }, 1500));
+    EXPECT_EQ(sim.Get(1272), 0x2000);
+    EXPECT_TRUE(Logged("KONIEC TESTU, potwierdzone po odzyskaniu połączenia."));
+    EXPECT_FALSE(form.ControlVisible("lbTestStan"));
 }
 
 }  // namespace

@@ -93,12 +93,67 @@ TEST_F(TestModeRoad, TicksWriteTheBitAndTwoMissesInARowEndTheTest)
     Tick();
     EXPECT_EQ(form.TestMode(), 1);
 
-    // A second miss in a row ends it.
+    // A second miss in a row ends it; the controller may still drive its outputs, so the stop
+    // is owed.
     Tick();
+    EXPECT_EQ(LogCount("POBUDZENIE WYJŚĆ, utrata komunikacji. Koniec testu."), 1);
+    EXPECT_EQ(form.TestMode(), 3);
+    EXPECT_TRUE(TimerActive());
+    EXPECT_FALSE(form.ControlChecked("btnTEST1"));
+    EXPECT_TRUE(form.ControlChecked("btnTestStop"));
+}
+
+TEST_F(TestModeRoad, AStopWithoutAnEchoIsTriedAgainUntilTheControllerConfirmsIt)
+{
+    TForm1& form = ShowTestTab();
+    const std::string unknown = "KONIEC TESTU, brak odpowiedzi: nie wiadomo, czy KVO zakończyło test.";
+    form.SetTestMode(2);
+    EXPECT_EQ(Tick(), std::vector<std::string>{"16384"});
+    EXPECT_FALSE(form.ControlVisible("lbTestStan"));
+    Click("btnTestStop");
+    sim.AddFault(SilentWrites());
+    EXPECT_FALSE(Tick().empty());
+    EXPECT_EQ(form.TestMode(), 3) << "the window does not say the test ended";
+    EXPECT_TRUE(form.ControlChecked("btnTestStop"));
+    EXPECT_TRUE(form.ControlVisible("lbTestStan"));
+    EXPECT_EQ(LogCount(unknown), 1);
+    EXPECT_EQ(LogCount("KONIEC TESTU"), 0);
+
+    // Tried every fifth tick, said once.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Tick().empty()) << i;
+    EXPECT_FALSE(Tick().empty());
+    EXPECT_EQ(LogCount(unknown), 1);
+
+    // Without the link it waits, and goes out at the first tick once the link is back.
+    form.CloseConnection();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(Tick().empty()) << i;
+    EXPECT_TRUE(form.ControlVisible("lbTestStan"));
+    sim.ClearFaults();
+    std::string err;
+    std::int32_t serial = 0;
+    ASSERT_TRUE(Kvo().Connect(err, serial, false));
+    EXPECT_EQ(Tick(), std::vector<std::string>{"8192"});
+    EXPECT_EQ(LogCount("KONIEC TESTU, potwierdzone po odzyskaniu połączenia."), 1);
     EXPECT_EQ(form.TestMode(), 0);
     EXPECT_FALSE(TimerActive());
-    EXPECT_EQ(LogCount("POBUDZENIE WYJŚĆ, utrata komunikacji. Koniec testu."), 1);
-    EXPECT_TRUE(Tick().empty());  // a late tick does nothing
+    EXPECT_FALSE(form.ControlVisible("lbTestStan"));
+}
+
+TEST_F(TestModeRoad, TheStopButtonTriesAnUnconfirmedStopAtTheNextTick)
+{
+    TForm1& form = ShowTestTab();
+    form.SetTestMode(1);
+    Tick();
+    Click("btnTestStop");
+    sim.AddFault(SilentWrites());
+    Tick();
+    sim.ClearFaults();
+    Click("btnTestStop");
+    EXPECT_TRUE(form.ControlChecked("btnTestStop")) << "the button stays down while the stop is owed";
+    EXPECT_EQ(Tick(), std::vector<std::string>{"8192"});
+    EXPECT_EQ(form.TestMode(), 0);
 }
 
 TEST_F(TestModeRoad, TheStopIsWrittenOnceAndItsFailureIsLogged)
@@ -114,11 +169,19 @@ TEST_F(TestModeRoad, TheStopIsWrittenOnceAndItsFailureIsLogged)
     EXPECT_EQ(LogCount("KONIEC TESTU"), 1);
     EXPECT_EQ(LogCount("KONIEC TESTU, błąd zapisu polecenia."), 0);
 
+    // A stop before any test write ends the mode whatever its answer.
     form.SetTestMode(2);
     form.SetTestMode(3);
     sim.AddFault(SilentWrites());
     Tick();
     EXPECT_EQ(form.TestMode(), 0);
+    EXPECT_EQ(LogCount("KONIEC TESTU, brak odpowiedzi: nie wiadomo, czy KVO zakończyło test."), 1);
+
+    // Nothing goes out with the port closed.
+    form.SetTestMode(2);
+    form.SetTestMode(3);
+    Form().Mdb().Close();
+    Tick();
     EXPECT_EQ(LogCount("KONIEC TESTU, błąd zapisu polecenia."), 1);
 }
 
@@ -136,6 +199,28 @@ TEST_F(TestModeRoad, ClosingDuringATestStopsItThenClosesAndSavesTheIni)
     EXPECT_EQ(LogCount("KONIEC TESTU"), 1);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(std::filesystem::exists(root / "config" / "Kvo.ini"));
+}
+
+TEST_F(TestModeRoad, ClosingWhileTheControllerMayBeInTestModeAsksFirst)
+{
+    TForm1& form = ShowTestTab();
+    form.SetTestMode(1);
+    Tick();
+    sim.AddFault(SilentWrites());
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(form.TestMode(), 3);
+
+    const std::string question =
+        "KVO może być nadal w trybie testu: nie potwierdziło polecenia KONIEC TESTU.\n"
+        "Czy na pewno zamknąć program?";
+    dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
+    EXPECT_FALSE(Tick().empty());
+    EXPECT_TRUE(form.isVisible()) << "an unconfirmed stop does not close the window";
+    EXPECT_EQ(form.TestMode(), 3);
+
+    dialogs.ExpectMessage("Uwaga", TMsgResult::Yes, question);
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(TestModeRoad, ALoadThatHidesTheTabStopsTheTest)

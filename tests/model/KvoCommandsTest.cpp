@@ -146,16 +146,22 @@ TEST_F(KvoCommands, ACommandIsWrittenOnlyAfterYesAndWhileItsButtonIsEnabled)
         bool disabledDuringQuestion;
         bool written;
     };
+    const std::string notSent = "Nie wysłano polecenia: Q1 imp zał; odczyt stanu KVO wyłączył ten przycisk";
     for (const Case& c : {Case{"yes", TMsgResult::Yes, false, true}, Case{"no", TMsgResult::No, false, false},
                           Case{"disabled by a poll", TMsgResult::Yes, true, false}}) {
         SCOPED_TRACE(c.name);
         sim.ClearLog();
+        view.log.clear();
         view[button].enabled = true;
         view.dialogs.duringQuestion = [&] { view[button].enabled = !c.disabledDuringQuestion; };
         view.dialogs.ExpectMessage("Potwierdź polecenie", c.answer,
                                    "Czy na pewno wysłać polecenie: Q1 imp zał");
+        // A command that the poll disabled while the question was open says it was not sent.
+        if (c.disabledDuringQuestion)
+            view.dialogs.ExpectMessage("", TMsgResult::Ok, notSent);
         EXPECT_EQ(kvo.SendCommand(1269, 1, button, false), c.written);
         EXPECT_EQ(Traffic(), c.written ? Requests{"6 1269 1"} : Requests{});
+        EXPECT_EQ(Logged(notSent), c.disabledDuringQuestion);
     }
     EXPECT_EQ(view.repetitions, 0);
 
@@ -166,22 +172,45 @@ TEST_F(KvoCommands, ACommandIsWrittenOnlyAfterYesAndWhileItsButtonIsEnabled)
     EXPECT_FALSE(kvo.SendCommand(1270, 0x4000, "", false));
 }
 
-TEST_F(KvoCommands, AFailedCommandWriteIsLoggedAndShown)
+TEST_F(KvoCommands, AnUnconfirmedCommandSaysWhetherItMayHaveBeenCarriedOut)
 {
     view[ctl::PpzButton(1)].text = "PPZ1";
-    view.status[1] = "stare";
-    FailWrites(1270);
-    view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
-    EXPECT_FALSE(kvo.SendCommand(1270, 0x4000, ctl::PpzButton(1), false));
-    EXPECT_TRUE(Logged("Błąd zapisu polecenia: PPZ1"));
-    EXPECT_EQ(view.status[1], " Błąd zapisu");
-    EXPECT_EQ(view.dialogs.beeps, 1);
+    const std::string unknown = "Brak odpowiedzi na polecenie: PPZ1; nie wiadomo, czy KVO je wykonało";
+    const struct {
+        const char* name;
+        SimFault fault;  // None: the port is closed
+        const char* log;
+        const char* panel;
+    } cases[] = {
+        {"no answer", SimFault::Silence, unknown.c_str(), " Brak odpowiedzi"},
+        {"answer spoilt", SimFault::BadCrc, unknown.c_str(), " Brak odpowiedzi"},
+        {"refused", SimFault::Exception, unknown.c_str(), " Brak odpowiedzi"},
+        {"port closed", SimFault::None, "Błąd zapisu polecenia: PPZ1", " Błąd zapisu"},
+    };
+    int beeps = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ClearFaults();
+        view.log.clear();
+        view.status[1] = "stare";
+        view[ctl::PpzButton(1)].enabled = true;
+        if (c.fault == SimFault::None)
+            kvo.Link().Mdb().Close();
+        else
+            sim.AddFault({6, 1270, c.fault});
+        view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
+        EXPECT_FALSE(kvo.SendCommand(1270, 0x4000, ctl::PpzButton(1), false));
+        EXPECT_EQ(view.log, std::vector<std::string>{c.log});
+        EXPECT_EQ(view.status[1], c.panel);
+        EXPECT_EQ(view.dialogs.beeps, ++beeps);
+    }
 }
 
 TEST_F(KvoCommands, ARepetitionSendsEachStepWhileItsButtonIsEnabledAndEndsWithTheLink)
 {
     const std::string button = ctl::BreakerOpenButton(7);
     view[button].text = "Q7 imp wył";
+    view[button].enabled = true;
     view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
     EXPECT_FALSE(kvo.SendCommand(1270, 2, button, true));
     ASSERT_EQ(view.repetitions, 1);
@@ -190,18 +219,66 @@ TEST_F(KvoCommands, ARepetitionSendsEachStepWhileItsButtonIsEnabledAndEndsWithTh
 
     HeadlessKvoView::Repetition& r = view.repetition;
     EXPECT_TRUE(r.alive());
-    EXPECT_TRUE(r.send());
+    EXPECT_EQ(r.send(), TRepeatStep::Confirmed);
     view[button].enabled = false;
-    EXPECT_FALSE(r.send()) << "paused while the poll keeps the button disabled";
+    EXPECT_EQ(r.send(), TRepeatStep::Skipped) << "paused while the poll keeps the button disabled";
     view[button].enabled = true;
-    FailWrites(1270);
-    EXPECT_TRUE(r.send()) << "a failed write counts";
-    EXPECT_TRUE(Logged("Błąd zapisu polecenia: Q7 imp wył"));
+    sim.AddFault({6, 1270, SimFault::Silence});
+    EXPECT_EQ(r.send(), TRepeatStep::Unconfirmed) << "a write without an echo is not counted as done";
+    EXPECT_TRUE(Logged("Brak odpowiedzi na polecenie: Q7 imp wył; nie wiadomo, czy KVO je wykonało"));
     EXPECT_EQ(view.dialogs.beeps, 0);
-    EXPECT_EQ(Traffic(), (Requests{"6 1270 2", "6 1270 2"}));
 
     kvo.CloseConnection();
     EXPECT_FALSE(r.alive());
+}
+
+TEST_F(KvoCommands, ARepetitionEndsAfterThreeUnconfirmedStepsInARow)
+{
+    const std::string button = ctl::PpzButton(2);
+    view[button].text = "PPZ2";
+    view[button].enabled = true;
+    view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
+    kvo.SendCommand(1270, 0x8000, button, true);
+    HeadlessKvoView::Repetition& r = view.repetition;
+    const std::string stopped = "Powtarzanie przerwane: KVO nie potwierdziło 3 poleceń z rzędu: PPZ2";
+
+    // A confirmed step in between starts the count again.
+    sim.AddFault({6, 1270, SimFault::Silence});
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(r.send(), TRepeatStep::Unconfirmed);
+    sim.ClearFaults();
+    EXPECT_EQ(r.send(), TRepeatStep::Confirmed);
+    sim.AddFault({6, 1270, SimFault::Silence});
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(r.send(), TRepeatStep::Unconfirmed);
+    EXPECT_TRUE(r.alive());
+    EXPECT_FALSE(Logged(stopped));
+
+    EXPECT_EQ(r.send(), TRepeatStep::Unconfirmed);
+    EXPECT_FALSE(r.alive());
+    EXPECT_TRUE(Logged(stopped));
+}
+
+TEST_F(KvoCommands, TheEndOfTheLinkGreysTheStateAndDisablesTheStatusButtons)
+{
+    sim.Set(1311, 1);
+    sim.Set(1318, 1 << 13);
+    kvo.SetUserLevel(2);
+    kvo.ReadCurrentState();
+    kvo.RefreshControlPanel();
+    ASSERT_TRUE(view.ControlEnabled(ctl::btnOdstaw1));
+    ASSERT_TRUE(view.ControlEnabled(ctl::PpzButton(1)));
+    ASSERT_EQ(view[ctl::StateBox(1)].color, clBtnFace);
+
+    kvo.CloseConnection();
+    EXPECT_TRUE(view.ControlChecked(ctl::StateBox(1))) << "the old bits stay";
+    EXPECT_EQ(view[ctl::StateBox(1)].color, clGrayText);
+    EXPECT_EQ(view[ctl::StateBox(160)].color, clGrayText);
+    for (const char* b :
+         {ctl::btnOdstaw1, ctl::btnDostaw1, ctl::btnZablokuj, ctl::btnOdblokuj1, ctl::btnKasowanie})
+        EXPECT_FALSE(view.ControlEnabled(b)) << b;
+    EXPECT_FALSE(view.ControlEnabled(ctl::PpzButton(1)));
+    EXPECT_FALSE(view.ControlEnabled(ctl::BreakerCloseButton(1)));
 }
 
 TEST_F(KvoCommands, AutomatCommandsWriteTheirBitTo1272)
@@ -222,8 +299,8 @@ TEST_F(KvoCommands, AutomatCommandsWriteTheirBitTo1272)
     }
     FailWrites(1272);
     EXPECT_FALSE(kvo.SendOdstaw());
-    EXPECT_EQ(view.log.back(), "Błąd zapisu polecenia: ODSTAW");
-    EXPECT_EQ(view.status[1], " Błąd zapisu");
+    EXPECT_EQ(view.log.back(), "Brak odpowiedzi na polecenie: ODSTAW; nie wiadomo, czy KVO je wykonało");
+    EXPECT_EQ(view.status[1], " Brak odpowiedzi");
 }
 
 TEST_F(KvoCommands, TheClockIsWrittenInBcdAndStopsAtTheFirstFailure)
@@ -237,12 +314,15 @@ TEST_F(KvoCommands, TheClockIsWrittenInBcdAndStopsAtTheFirstFailure)
                                    fmt::format("6 1309 {}", 0x0905), fmt::format("6 1310 {}", 0x0200)}));
     EXPECT_EQ(view.status[1], "");
 
+    // A write without an echo may have been carried out.
     sim.ClearLog();
-    FailWrites(1308);
-    view.dialogs.ExpectMessage("", TMsgResult::Ok, "Błąd zapisu do KVO");
+    sim.AddFault({6, 1308, SimFault::BadCrc});
+    view.dialogs.ExpectMessage("", TMsgResult::Ok,
+                               "Brak odpowiedzi KVO na zapis: nie wiadomo, czy KVO ustawiło datę i czas");
     EXPECT_FALSE(kvo.SendTimeToDevice(now));
-    EXPECT_EQ(Traffic(), (Requests{"3 1307 1", fmt::format("6 1307 {}", 0x1226), "6 1308 6"}));
-    EXPECT_EQ(view.status[1], " Błąd zapisu");
+    EXPECT_EQ(Traffic().back(), "6 1308 6") << "nothing after the unconfirmed word";
+    EXPECT_EQ(view.status[1], " Brak odpowiedzi");
+    sim.ClearFaults();
 
     sim.ClearLog();
     sim.AddFault({3, 1307, SimFault::Silence});
@@ -256,10 +336,12 @@ TEST_F(KvoCommands, TheSignalChecksThePresenceAndItsWrite)
     EXPECT_TRUE(kvo.SendOdstOdblSignal());
     EXPECT_EQ(Traffic(), (Requests{"3 1272 1", "6 1272 8"}));
 
-    FailWrites(1272);
-    view.dialogs.ExpectMessage("", TMsgResult::Ok, "Błąd zapisu do KVO");
+    sim.AddFault({6, 1272, SimFault::Silence});
+    view.dialogs.ExpectMessage(
+        "", TMsgResult::Ok,
+        "Brak odpowiedzi KVO na zapis: nie wiadomo, czy KVO załączyło sygnał \"odst/odbl z systemu\"");
     EXPECT_FALSE(kvo.SendOdstOdblSignal());
-    EXPECT_EQ(view.status[1], " Błąd zapisu");
+    EXPECT_EQ(view.status[1], " Brak odpowiedzi");
 
     sim.AddFault({3, 1272, SimFault::Exception});
     view.dialogs.ExpectMessage("", TMsgResult::Ok, "Brak komunikacji z urządzeniem");

@@ -140,6 +140,22 @@ TEST_F(KvoEvents, AFailedReadKeepsTheRegisterHeldBefore)
     EXPECT_EQ(view.dialogs.beeps, 1);
 }
 
+TEST_F(KvoEvents, AFailedConnectIsShownAsAFailedRead)
+{
+    WriteFile("KVO001.txt", VersionSettingsFile(3));
+    ASSERT_TRUE(kvo.ReadEventRegister());
+    const TEventRegister before = kvo.Events;
+    const int updates = view.viewUpdates;
+    sim.AddFault({3, 801, SimFault::Silence});
+    view.dialogs.ExpectMessage("", TMsgResult::Ok, "Brak komunikacji z urządzeniem");
+    EXPECT_FALSE(kvo.ReadEventRegister());
+    EXPECT_EQ(view.log.back(), "Przekroczony czas oczekiwania (TimeOut)");
+    EXPECT_EQ(view.status[1], " Błąd odczytu");
+    EXPECT_EQ(view.dialogs.beeps, 1);
+    EXPECT_EQ(view.viewUpdates, updates + 1);
+    EXPECT_EQ(kvo.Events, before);
+}
+
 TEST_F(KvoEvents, AFailedClockReadEmptiesTheClockOnly)
 {
     WriteFile("KVO001.txt", VersionSettingsFile(3));

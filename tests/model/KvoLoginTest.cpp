@@ -142,6 +142,8 @@ TEST_F(KvoLogin, AChangeStopsAtItsFirstFailedStep)
          "Sprawdzenie czy automat przyjął hasło: brak odpowiedzi z urządzenia", true},
         {"not taken", 2, "Operatora", "5678", {6, 880, SimFault::NotStored}, false, "Błąd",
          "Urządzenie nie przyjęło nowego hasła", true},
+        {"answer lost, read-back fails", 2, "Operatora", "5678", {6, 880, SimFault::BadCrc}, true, "Błąd",
+         "Brak odpowiedzi KVO na zapis hasła: nie wiadomo, czy KVO przyjęło nowe hasło", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,6 +168,17 @@ TEST_F(KvoLogin, AChangeStopsAtItsFirstFailedStep)
         EXPECT_EQ(kvo.GetUserLevel(), c.level);
     }
     sim.SetObserver(nullptr);
+}
+
+TEST_F(KvoLogin, AChangeWhoseAnswerWasLostIsCheckedByTheReadBack)
+{
+    kvo.SetUserLevel(2);
+    sim.Set(880, 42);
+    sim.AddFault({6, 880, SimFault::BadCrc});
+    ChangeTo("Operatora", "5678", "5678");
+    view.dialogs.ExpectMessage("Intormacja", TMsgResult::Ok, "Zapis przeszedł pomyślnie");
+    EXPECT_TRUE(kvo.ChangePassword());
+    EXPECT_EQ(sim.Get(880), 5678);
 }
 
 }  // namespace
