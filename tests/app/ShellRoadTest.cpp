@@ -1,4 +1,5 @@
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -6,6 +7,9 @@
 #include "model/KvoRoutines.h"
 #include "platform/IniFile.h"
 #include "tests/app/RoadFixture.h"
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -238,4 +242,14 @@ TEST_F(Road, TestModeSwitchAndCloseDuringATest)
     form.miNastawyOpenClick();
     EXPECT_FALSE(form.ControlVisible("tsTEST"));
     EXPECT_EQ(form.PageControl().currentIndex(), 0);
+}
+
+// What Qt keeps for the user (its dialogs' state in QtProject.conf) goes to the tests' own home,
+// never into the real home of whoever runs them.
+TEST(TestHome, QtKeepsItsSettingsOutOfTheRealHome)
+{
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string file = QSettings(QSettings::UserScope, "QtProject").fileName().toStdString();
+    EXPECT_NE(file.rfind(std::string(user->pw_dir) + "/", 0), 0u) << file;
 }

@@ -9,8 +9,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -429,15 +431,25 @@ TEST_F(StreamTest, TwoProcessesSavingOneFileDoNotBreakEachOther)
     }
 }
 
+// A folder on another file system where one can be written (so that a backup there is a copy),
+// else in the temporary folder.
+std::unique_ptr<TempDir> FolderOnAnotherFileSystem()
+{
+    try {
+        return std::make_unique<TempDir>("/dev/shm");
+    } catch (const std::runtime_error&) {
+        return std::make_unique<TempDir>();
+    }
+}
+
 // The old file becomes the backup only once the new one is written; a save that fails leaves
 // the target and the older backup as they were.
 TEST_F(StreamTest, SaveWithBackupKeepsTheOldFile)
 {
     const std::string target = dir_ + "/KVO015.txt";
     const std::string backup = dir_ + "/KVO015.bak";
-    // Another file system where there is one, so that the backup is a copy.
-    TempDir other(std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                            : std::filesystem::temp_directory_path());
+    const std::unique_ptr<TempDir> elsewhere = FolderOnAnotherFileSystem();
+    const TempDir& other = *elsewhere;
     struct Case {
         const char* name;
         const char* old;      // the target before, nullptr for none
