@@ -87,16 +87,22 @@ TEST(ProgramEndToEnd, SystemReasonsComeInTheUsersLanguage)
     EXPECT_NE(text.find(folder.port + ": Nie ma takiego pliku ani katalogu"), std::string::npos) << text;
 }
 
+// With no file allowed to grow, the log and the Kvo.ini saved on close fail: the program is not
+// killed, says on standard error that Kvo.ini was not saved, and ends with a failure status.
 TEST(ProgramEndToEnd, AFileSizeLimitFailsTheWritesInsteadOfKillingTheProgram)
 {
     const ProgramFolder folder;
     const std::string before = FileBytes(folder.ini);
-    // No file may grow at all: the log and the Kvo.ini saved on close fail.
     ChildProcess kvo("/bin/sh", {"-c", "ulimit -f 0 && exec \"$0\"", folder.program.string()}, folder.Env());
     ASSERT_TRUE(kvo.Started());
     for (int i = 0; i < 20 && kvo.Running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const int status = kvo.End(SIGTERM);
-    EXPECT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(FileBytes(folder.ini), before);
+    const std::string errors = kvo.Errors();
+    EXPECT_NE(errors.find("kvo: Nieudana próba zapisu do pliku " + folder.ini.string() + " (nie można zapisać: "),
+              std::string::npos)
+        << errors;
 }
