@@ -751,7 +751,7 @@ bool WriteFileWithBackup(const std::string& target, const std::string& backup,
     // the target is replaced, so that a failed replace can put it back.
     const bool withBackup = !backup.empty() && resolved.exists;
     struct stat standing {};
-    const bool hadBackup = withBackup && ::lstat(backup.c_str(), &standing) == 0;
+    const bool hadBackup = withBackup && ::stat(backup.c_str(), &standing) == 0;
     StagedFile old, older;
     if (withBackup) {
         const auto backupFailed = [&](int code) {

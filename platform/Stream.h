@@ -155,9 +155,9 @@ enum class SaveFailure {
 };
 
 // WriteFileAtomic that keeps the file being replaced as `backup`: once the new content is
-// written and synced, the old file is linked (or, where that fails, copied) to a staging name
-// of the backup, the older backup likewise, the first of them is renamed over the backup and
-// then the new file over the target. Only renames that replace a name are used, so this holds
+// written and synced, the old file and the older backup are each linked (or, where that fails,
+// copied) to a staging name of the backup; the old file's is renamed over the backup, then the
+// new file over the target. Only renames that replace a name are used, so all of this holds
 // on any file system. No target, or no backup name: no backup is made. A backup that is a
 // folder, or one that cannot be made, fails the save. A failed save leaves the target and the
 // older backup as they were (when the target cannot be replaced, the older backup is renamed
