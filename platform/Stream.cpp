@@ -776,7 +776,8 @@ bool WriteFileWithBackup(const std::string& target, const std::string& backup,
             if (undone != 0) {
                 older.Forget();
                 if (error != nullptr)
-                    *error += "\n" + ErrnoText(backup, "nie można przywrócić poprzedniej kopii zapasowej", undone);
+                    error->append("\n").append(
+                        ErrnoText(backup, "nie można przywrócić poprzedniej kopii zapasowej", undone));
             }
         }
         return failed(SaveFailure::Write);
