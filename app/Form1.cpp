@@ -244,7 +244,7 @@ bool TForm1::SaveIniSettings(std::string& error)
     std::filesystem::create_directories(std::filesystem::path(iniPath_).parent_path(), ignored);
     if (ini_.UpdateFile(&error))
         return true;
-    // The reason names the file it is about; the message names the file the user knows.
+    // The reason begins with the path, which the message names once.
     const std::string prefix = iniPath_ + ": ";
     if (error.rfind(prefix, 0) == 0)
         error.erase(0, prefix.size());
