@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "model/ControlNames.h"
@@ -195,8 +196,22 @@ void TForm1::closeEvent(QCloseEvent* event)
     timer1_->stop();
     if (Mdb().Active())
         CloseConnection();
-    SaveIniSettings();
+    std::string error;
+    iniSaveFailed_ = !SaveIniSettings(error);
+    if (iniSaveFailed_) {
+        Log(error);
+        if (closingOnSignal_)
+            std::fprintf(stderr, "kvo: %s\n", error.c_str());
+        else
+            dialogs_.MessageBox(error, "Błąd zapisu", TMsgButtons::Ok);
+    }
     event->accept();
+}
+
+void TForm1::CloseOnSignal()
+{
+    closingOnSignal_ = true;
+    close();
 }
 
 void TForm1::LoadIniSettings(const std::string& path)
@@ -214,7 +229,7 @@ void TForm1::LoadIniSettings(const std::string& path)
     SetControlText(ctl::PortPC_Adr, std::to_string(address));
 }
 
-void TForm1::SaveIniSettings()
+bool TForm1::SaveIniSettings(std::string& error)
 {
     ini_.SetFileName(iniPath_);
     ini_.WriteString("COM", "PORT", ControlText(ctl::PortPC_COM));
@@ -224,9 +239,14 @@ void TForm1::SaveIniSettings()
     ini_.WriteInteger("MODBUS", "ADR", platform::StrToIntDef(ControlText(ctl::PortPC_Adr), 1));
     std::error_code ignored;  // a folder that cannot be made fails the write below
     std::filesystem::create_directories(std::filesystem::path(iniPath_).parent_path(), ignored);
-    std::string error;
-    if (!ini_.UpdateFile(&error))
-        Log(error);
+    if (ini_.UpdateFile(&error))
+        return true;
+    // The reason begins with the path, which the message names once.
+    const std::string prefix = iniPath_ + ": ";
+    if (error.rfind(prefix, 0) == 0)
+        error.erase(0, prefix.size());
+    error = "Nieudana próba zapisu do pliku " + iniPath_ + " (" + error + ")";
+    return false;
 }
 
 void TForm1::ParseCommandLine()

@@ -110,7 +110,13 @@ public:
     // Start-up and shutdown (Form1.cpp).
     void FormShow();
     void LoadIniSettings(const std::string& path);
-    void SaveIniSettings();
+    // Writes Kvo.ini; False with the reason, naming the file, when it could not be written.
+    bool SaveIniSettings(std::string& error);
+    // Closes the window as its close box does, for a signal: nobody may be there to answer a
+    // box, so what goes wrong is said on standard error.
+    void CloseOnSignal();
+    // The Kvo.ini save at the window's close failed: the program ends with a failure status.
+    bool IniSaveFailed() const { return iniSaveFailed_; }
     void ParseCommandLine();
     // The poll timer: polls the controller for the active tab.
     void Timer1Timer();
@@ -293,4 +299,6 @@ private:
     std::vector<std::string> commentAtEdit_;  // the comment as it was when its edit began
     bool shownOnce_ = false;
     bool startedUp_ = false;
+    bool closingOnSignal_ = false;
+    bool iniSaveFailed_ = false;
 };

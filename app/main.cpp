@@ -1,8 +1,8 @@
 // kvo: the service and configuration program of the KVO controller.
 #include <QApplication>
 
-#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,11 +16,10 @@
 
 int main(int argc, char** argv)
 {
-    // The system's reasons (strerror) in the user's language; numbers in files never go through
-    // the C locale.
-    std::setlocale(LC_ALL, "");
     // Past a file size limit a write fails with EFBIG and is reported, instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Sets the process locale from the environment, so the system's reasons (strerror) come in
+    // the user's language; numbers in files never go through the C locale.
     QApplication application(argc, argv);
     QApplication::setApplicationName("KVO");
     InstallPolishQtTexts(application);
@@ -41,9 +40,9 @@ int main(int argc, char** argv)
         return dialogs.InputQuery(caption, prompt, value);
     });
     // A stop from the terminal or the system closes the window as its close box does.
-    const TSignalCloser closer([&windows] { windows.Form1().close(); });
+    const TSignalCloser closer([&windows] { windows.Form1().CloseOnSignal(); });
     windows.Form1().show();
     const int result = QApplication::exec();
     SetNua1InputQuery(nullptr);
-    return result;
+    return result != 0 || windows.Form1().IniSaveFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }

@@ -164,7 +164,7 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
 
         std::string reason = LastError(*out);
         if (!ok && !reason.empty())
-            addError(Reason(reason, tempName));
+            addError("Nieudana próba zapisu do pliku " + tempName + " (" + Reason(reason, tempName) + ")");
         if (!FinishFile(*out, reason) && ok) {
             ok = false;
             addError("Nieudana próba zapisu do pliku " + tempName + " (" + Reason(reason, tempName) + ")");

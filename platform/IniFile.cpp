@@ -138,7 +138,7 @@ bool IniFile::UpdateFile(std::string* error) const
 {
     if (!unreadable_.empty() && fileName_ == unreadable_) {
         if (error != nullptr)
-            *error = fileName_ + ": not saved, the file could not be read";
+            *error = fileName_ + ": nie zapisano: pliku nie można było odczytać";
         return false;
     }
     return WriteFileAtomic(fileName_, Text(), error);

@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -129,23 +134,6 @@ mode_t ProcessUmask()
 }
 
 } // namespace
-
-std::string ReadToEnd(Stream& stream)
-{
-    std::string out;
-    const std::int64_t size = stream.Size();
-    const std::int64_t position = stream.Position();
-    if (size > position && position >= 0)
-        out.reserve(static_cast<std::size_t>(size - position));
-    char buffer[65536];
-    for (;;) {
-        const std::size_t n = stream.Read(buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        out.append(buffer, n);
-    }
-    return out;
-}
 
 bool ReadToEnd(Stream& stream, std::string& out, std::string* error, std::uint64_t limit)
 {
@@ -443,54 +431,259 @@ bool FileStream::Truncate()
 
 bool ReadWholeFile(const std::string& path, std::string& out, std::string* error, std::uint64_t limit)
 {
-    // Non-blocking, so that opening a FIFO does not wait for a writer.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd < 0) {
-        SetError(error, ErrnoText(path, "nie można otworzyć", errno));
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0) {
-        SetError(error, ErrnoText(path, "nie można odczytać", errno));
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        SetError(error, NotRegularText(path));
-        return false;
-    }
-    const auto tooLarge = [&] {
-        SetError(error, path + ": " + TooLargeText(limit));
-        return false;
-    };
-    if (static_cast<std::uint64_t>(info.st_size) > limit)
-        return tooLarge();
-    std::string data;
-    data.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            SetError(error, ErrnoText(path, "nie można odczytać", errno));
-            return false;
-        }
-        if (n == 0)
-            break;
-        // The file may grow while it is read.
-        if (data.size() + static_cast<std::size_t>(n) > limit)
-            return tooLarge();
-        data.append(buffer, static_cast<std::size_t>(n));
-    }
-    out = std::move(data);
-    return true;
+    FileStream file;
+    return file.Open(path, FileMode::Read, error) && ReadToEnd(file, out, error, limit);
+}
+
+// --- saves ------------------------------------------------------------------------------------
+
+int FileNaming::Link(int fd, const std::string& name) const
+{
+    if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+        return 0;
+    // Without the privilege that AT_EMPTY_PATH needs, through the descriptor's /proc entry.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+int FileNaming::Rename(const std::string& from, const std::string& to) const
+{
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 namespace {
 
-// The name a finished temporary file takes on its way to `path`. It is fixed, so a save that
-// is killed between the two steps leaves a file that the next save replaces.
-std::string StagingName(const std::string& path) { return path + ".tmp"; }
+// A save's files of its own are named `<destination>.tmp-` and six random letters.
+constexpr std::string_view kStagingMark = ".tmp-";
+constexpr std::size_t kStagingLetters = 6;
+
+std::string BaseName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string RandomStagingName(const std::string& destination)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[kStagingLetters] = {};
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        std::uint64_t bits = static_cast<std::uint64_t>(now.tv_nsec) ^
+                             (static_cast<std::uint64_t>(::getpid()) << 32);
+        for (unsigned char& byte : random) {
+            bits = bits * 6364136223846793005u + 1442695040888963407u;
+            byte = static_cast<unsigned char>(bits >> 56);
+        }
+    }
+    std::string name = destination + std::string(kStagingMark);
+    for (const unsigned char byte : random)
+        name += kLetters[byte % (sizeof kLetters - 1)];
+    return name;
+}
+
+// Whether `name` leads to the file open at `fd` (and not to one that took the name since).
+bool NamesFile(const std::string& name, int fd)
+{
+    struct stat held {}, named {};
+    return fd >= 0 && ::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// What a new file is filled with: 0 or the error number.
+auto WriteBytes(std::string_view bytes)
+{
+    return [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()) ? 0 : errno; };
+}
+
+// Removes the staging files of `destination` that a killed save left behind. A live save
+// holds a shared lock on each of its files from before it has a name, so the exclusive lock
+// that this takes without waiting tells an abandoned file from one in use.
+void RemoveAbandonedStaging(const std::string& destination)
+{
+    const std::string folder = FolderOf(destination);
+    const std::string prefix = BaseName(destination) + std::string(kStagingMark);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + kStagingLetters || name.substr(0, prefix.size()) != prefix)
+            continue;
+        const std::string path = folder + "/" + std::string(name);
+        const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat info {};
+        if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+            ::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        // Only the file that was locked: the name may have gone to a new save meanwhile.
+        if (NamesFile(path, file.fd))
+            ::unlink(path.c_str());
+    }
+}
+
+// Holds the shared lock of a live save; where the file system has no locks the save goes on
+// without, and its staging files are then never taken for abandoned ones either.
+void HoldLock(int fd)
+{
+    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+}
+
+// A file of a save's own in the folder of its destination, under a staging name that no other
+// save takes, held (locked) until it is moved into place or removed.
+class StagedFile {
+public:
+    StagedFile() = default;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile() { Discard(); }
+
+    // A new file of `mode` with what `fill` writes (0 or the error number), synced. Where the
+    // file system allows it has no name until it is complete, so a process killed while
+    // writing leaves nothing behind.
+    template <class Fill>
+    bool Create(const std::string& destination, const std::string& shownName, mode_t mode,
+                Fill fill, const FileNaming& naming, std::string* error)
+    {
+        Discard();
+        fd_ = ::open(FolderOf(destination).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            HoldLock(fd_);
+            if (!Finish(shownName, mode, fill, error))
+                return false;
+            if (LinkUnique(destination, naming) == 0)
+                return true;
+        } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            SetError(error, ErrnoText(shownName, "nie można utworzyć pliku tymczasowego", errno));
+            return false;
+        }
+        // No unnamed files here, or no way to link one: a named file, written under its name.
+        Discard();
+        if (!CreateNamed(destination, shownName, error))
+            return false;
+        return Finish(shownName, mode, fill, error);
+    }
+
+    // A second name beside `destination` for the file at `source`, or, where the file system
+    // cannot link it there, a copy of it with `mode`.
+    bool Duplicate(const std::string& source, const std::string& destination,
+                   const std::string& shownName, mode_t mode, const FileNaming& naming,
+                   std::string* error)
+    {
+        Discard();
+        fd_ = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd_ >= 0) {
+            HoldLock(fd_);
+            if (LinkUnique(destination, naming) == 0)
+                return true;
+        }
+        Discard();
+        std::string bytes;
+        if (!ReadWholeFile(source, bytes, error, UINT64_MAX))
+            return false;
+        return Create(destination, shownName, mode, WriteBytes(bytes), naming, error);
+    }
+
+    // Renames the file to `path`, replacing what is there; 0 or the error number.
+    int MoveTo(const std::string& path, const FileNaming& naming)
+    {
+        const int code = naming.Rename(name_, path);
+        if (code != 0)
+            return code;
+        // A rename onto another name of the same file leaves both names.
+        if (NamesFile(name_, fd_))
+            ::unlink(name_.c_str());
+        Forget();
+        return 0;
+    }
+
+    const std::string& Name() const { return name_; }
+
+    // Lets go of the file without removing it.
+    void Forget()
+    {
+        name_.clear();
+        Discard();
+    }
+
+    // Removes the file (a named one from its folder).
+    void Discard()
+    {
+        if (!name_.empty())
+            ::unlink(name_.c_str());
+        name_.clear();
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    template <class Fill>
+    bool Finish(const std::string& shownName, mode_t mode, Fill fill, std::string* error)
+    {
+        const auto fail = [&](const char* what, int code) {
+            Discard();
+            SetError(error, ErrnoText(shownName, what, code));
+            return false;
+        };
+        if (::fchmod(fd_, mode) != 0)
+            return fail("nie można ustawić uprawnień", errno);
+        if (const int code = fill(fd_); code != 0)
+            return fail("nie można zapisać", code);
+        if (::fsync(fd_) != 0)
+            return fail("nie można zapisać na dysk", errno);
+        return true;
+    }
+
+    // Gives the open file a staging name of `destination`; 0 or the error number.
+    int LinkUnique(const std::string& destination, const FileNaming& naming)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = RandomStagingName(destination);
+            const int code = naming.Link(fd_, name);
+            if (code == 0)
+                name_ = std::move(name);
+            if (code != EEXIST)
+                return code;
+        }
+        return EEXIST;
+    }
+
+    // A new, empty file under a staging name, locked. A file that has a name before it is
+    // locked may be taken for an abandoned one and removed; then another is made.
+    bool CreateNamed(const std::string& destination, const std::string& shownName, std::string* error)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = destination + std::string(kStagingMark) + std::string(kStagingLetters, 'X');
+            // A new file (O_EXCL): nothing planted at the name is followed.
+            fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd_ < 0) {
+                SetError(error, ErrnoText(shownName, "nie można utworzyć pliku tymczasowego", errno));
+                return false;
+            }
+            HoldLock(fd_);
+            if (NamesFile(name, fd_)) {
+                name_ = std::move(name);
+                return true;
+            }
+            Discard();
+        }
+        SetError(error, ErrnoText(shownName, "nie można utworzyć pliku tymczasowego", EEXIST));
+        return false;
+    }
+
+    int fd_ = -1;
+    std::string name_;
+};
+
+void SyncFolderOf(const std::string& path)
+{
+    const Descriptor dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd >= 0)
+        ::fsync(dir.fd);
+}
 
 // A target resolved through its links, with the permissions its replacement gets.
 struct Target {
@@ -528,170 +721,6 @@ bool ResolveTarget(const std::string& target, Target& out, std::string* error)
     return true;
 }
 
-// Makes a link at `name` by `link`, once more after removing a file that a killed save left
-// there.
-template <class Link>
-bool LinkReplacing(const std::string& name, Link link)
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (link())
-            return true;
-        if (errno != EEXIST || ::unlink(name.c_str()) != 0)
-            return false;
-    }
-    return false;
-}
-
-// A new file in the folder of its destination, written, synced and not yet in place. Where
-// the file system allows it has no name until it is linked in, so a process killed while
-// writing leaves nothing behind.
-class Temporary {
-public:
-    Temporary() = default;
-    Temporary(const Temporary&) = delete;
-    Temporary& operator=(const Temporary&) = delete;
-    ~Temporary() { Discard(); }
-
-    // `fill` writes the content into the descriptor and returns 0 or the error number.
-    template <class Fill>
-    bool Create(const std::string& destination, const std::string& shownName, mode_t mode,
-                Fill fill, std::string* error)
-    {
-        Discard();
-        fd_ = ::open(FolderOf(destination).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd_ >= 0 && !Finish(shownName, mode, fill, error))
-            return false;
-        if (fd_ >= 0 && LinkAt(StagingName(destination)))
-            return true;
-        if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            SetError(error, ErrnoText(shownName, "nie można utworzyć pliku tymczasowego", errno));
-            return false;
-        }
-        // No unnamed files here, or no way to link one: a named file of a unique name.
-        Discard();
-        name_ = destination + ".XXXXXX";
-        // mkostemp makes a new file (O_EXCL), so nothing planted at the name is followed.
-        fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
-        if (fd_ < 0) {
-            name_.clear();
-            SetError(error, ErrnoText(shownName, "nie można utworzyć pliku tymczasowego", errno));
-            return false;
-        }
-        return Finish(shownName, mode, fill, error);
-    }
-
-    // Takes over a file made elsewhere, to be removed unless it is moved into place.
-    void Adopt(std::string name)
-    {
-        Discard();
-        name_ = std::move(name);
-    }
-
-    // Renames the file to `path`, replacing what is there.
-    bool MoveTo(const std::string& path, const std::string& shownName, const char* what,
-                std::string* error)
-    {
-        if (::rename(name_.c_str(), path.c_str()) != 0) {
-            SetError(error, ErrnoText(shownName, what, errno));
-            return false;
-        }
-        name_.clear();
-        return true;
-    }
-
-    // Exchanges the file with what stands at `path`, which then is this temporary; where
-    // that is not possible (nothing there, or a file system that cannot) the file replaces
-    // it. `exchanged` tells which happened.
-    bool SwapInto(const std::string& path, const std::string& shownName, const char* what,
-                  bool& exchanged, std::string* error)
-    {
-        exchanged =
-            ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
-        return exchanged || MoveTo(path, shownName, what, error);
-    }
-
-    const std::string& Name() const { return name_; }
-
-    // Removes the file (a named one from its folder).
-    void Discard()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-        if (!name_.empty())
-            ::unlink(name_.c_str());
-        name_.clear();
-    }
-
-private:
-    template <class Fill>
-    bool Finish(const std::string& shownName, mode_t mode, Fill fill, std::string* error)
-    {
-        const auto fail = [&](const char* what, int code) {
-            Discard();
-            SetError(error, ErrnoText(shownName, what, code));
-            return false;
-        };
-        if (::fchmod(fd_, mode) != 0)
-            return fail("nie można ustawić uprawnień", errno);
-        if (const int code = fill(fd_); code != 0)
-            return fail("nie można zapisać", code);
-        if (::fsync(fd_) != 0)
-            return fail("nie można zapisać na dysk", errno);
-        return true;
-    }
-
-    // Gives the unnamed file the name, replacing a file left there by a killed save.
-    bool LinkAt(const std::string& name)
-    {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        const bool linked = LinkReplacing(name, [&] {
-            return ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
-                   ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-        });
-        if (!linked)
-            return false;
-        name_ = name;
-        ::close(std::exchange(fd_, -1));
-        return true;
-    }
-
-    int fd_ = -1;
-    std::string name_;
-};
-
-void SyncFolderOf(const std::string& path)
-{
-    const Descriptor dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd >= 0)
-        ::fsync(dir.fd);
-}
-
-int WriteBytes(int fd, std::string_view bytes)
-{
-    return WriteAll(fd, bytes.data(), bytes.size()) ? 0 : errno;
-}
-
-// Copies the file at `path` into `fd`; 0 or the error number.
-int CopyFile(const std::string& path, int fd)
-{
-    const Descriptor source(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (source.fd < 0)
-        return errno;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(source.fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-        if (!WriteAll(fd, buffer, static_cast<std::size_t>(n)))
-            return errno;
-    }
-}
-
 } // namespace
 
 bool WriteFileAtomic(const std::string& target, std::string_view bytes, std::string* error)
@@ -700,7 +729,8 @@ bool WriteFileAtomic(const std::string& target, std::string_view bytes, std::str
 }
 
 bool WriteFileWithBackup(const std::string& target, const std::string& backup,
-                         std::string_view bytes, std::string* error, SaveFailure* failure)
+                         std::string_view bytes, std::string* error, SaveFailure* failure,
+                         const FileNaming& naming)
 {
     const auto failed = [&](SaveFailure what) {
         if (failure != nullptr)
@@ -712,52 +742,50 @@ bool WriteFileWithBackup(const std::string& target, const std::string& backup,
     Target resolved;
     if (!ResolveTarget(target, resolved, error))
         return failed(SaveFailure::Write);
-    Temporary temp;
-    const auto fill = [bytes](int fd) { return WriteBytes(fd, bytes); };
-    if (!temp.Create(resolved.path, target, resolved.mode, fill, error))
+    RemoveAbandonedStaging(resolved.path);
+    StagedFile temp;
+    if (!temp.Create(resolved.path, target, resolved.mode, WriteBytes(bytes), naming, error))
         return failed(SaveFailure::Write);
-    if (backup.empty() || !resolved.exists) {
-        if (!temp.MoveTo(resolved.path, target, "nie można zastąpić", error))
-            return failed(SaveFailure::Write);
-        // Make the rename itself durable.
-        SyncFolderOf(resolved.path);
-        return true;
-    }
 
-    // The old file next to the backup under a staging name: a second link to it, or a copy
-    // where the file system cannot link it there.
+    // The old file becomes the backup, and the older backup is kept under a staging name until
+    // the target is replaced, so that a failed replace can put it back.
+    const bool withBackup = !backup.empty() && resolved.exists;
     struct stat standing {};
-    const bool hadBackup = ::lstat(backup.c_str(), &standing) == 0;
-    if (hadBackup && S_ISDIR(standing.st_mode)) {
-        SetError(error, ErrnoText(backup, "nie można utworzyć kopii zapasowej", EISDIR));
-        return failed(SaveFailure::Backup);
-    }
-    Temporary copy;
-    const std::string staging = StagingName(backup);
-    if (LinkReplacing(staging, [&] { return ::link(resolved.path.c_str(), staging.c_str()) == 0; })) {
-        copy.Adopt(staging);
-    } else {
-        const std::string& source = resolved.path;
-        const auto fillCopy = [&source](int fd) { return CopyFile(source, fd); };
-        if (!copy.Create(backup, backup, resolved.mode, fillCopy, error))
+    const bool hadBackup = withBackup && ::stat(backup.c_str(), &standing) == 0;
+    StagedFile old, older;
+    if (withBackup) {
+        const auto backupFailed = [&](int code) {
+            if (code != 0)
+                SetError(error, ErrnoText(backup, "nie można utworzyć kopii zapasowej", code));
             return failed(SaveFailure::Backup);
+        };
+        if (hadBackup && S_ISDIR(standing.st_mode))
+            return backupFailed(EISDIR);
+        RemoveAbandonedStaging(backup);
+        if (!old.Duplicate(resolved.path, backup, backup, resolved.mode, naming, error) ||
+            (hadBackup && !older.Duplicate(backup, backup, backup, standing.st_mode & 07777, naming, error)))
+            return backupFailed(0);
+        if (const int code = old.MoveTo(backup, naming); code != 0)
+            return backupFailed(code);
     }
-
-    // The older backup is exchanged rather than overwritten, so that a failed replace can put
-    // it back.
-    bool exchanged = false;
-    if (!copy.SwapInto(backup, backup, "nie można utworzyć kopii zapasowej", exchanged, error))
-        return failed(SaveFailure::Backup);
-    if (!temp.MoveTo(resolved.path, target, "nie można zastąpić", error)) {
-        if (exchanged)
-            ::renameat2(AT_FDCWD, copy.Name().c_str(), AT_FDCWD, backup.c_str(), RENAME_EXCHANGE);
-        else if (!hadBackup)
-            ::unlink(backup.c_str());
+    if (const int code = temp.MoveTo(resolved.path, naming); code != 0) {
+        SetError(error, ErrnoText(target, "nie można zastąpić", code));
+        if (withBackup) {
+            const int undone = hadBackup ? older.MoveTo(backup, naming)
+                                         : ::unlink(backup.c_str()) == 0 ? 0 : errno;
+            if (undone != 0) {
+                older.Forget();
+                if (error != nullptr)
+                    error->append("\n").append(
+                        ErrnoText(backup, "nie można przywrócić poprzedniej kopii zapasowej", undone));
+            }
+        }
         return failed(SaveFailure::Write);
     }
-    copy.Discard();  // the older backup
+    // Make the renames themselves durable.
     SyncFolderOf(resolved.path);
-    SyncFolderOf(backup);
+    if (withBackup)
+        SyncFolderOf(backup);
     return true;
 }
 

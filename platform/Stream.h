@@ -35,9 +35,6 @@ public:
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
 };
 
-// Reads from the position to the end, however much there is.
-std::string ReadToEnd(Stream& stream);
-
 // The program's own files are a few kB; anything near this size is not one of them.
 inline constexpr std::uint64_t DefaultReadLimit = 64u << 20;
 
@@ -126,14 +123,27 @@ private:
 bool ReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr,
                    std::uint64_t limit = DefaultReadLimit);
 
+// How a save names its files; a test replaces it to make a step fail. Each call returns 0 or
+// the error number.
+class FileNaming {
+public:
+    virtual ~FileNaming() = default;
+    // Gives the open file `fd` the new name `name`; EEXIST when the name is taken.
+    virtual int Link(int fd, const std::string& name) const;
+    // Renames `from` to `to`, replacing what stands there.
+    virtual int Rename(const std::string& from, const std::string& to) const;
+};
+
 // Replaces `target` with `bytes` atomically: writes a new file in the same folder, checks
 // every write, syncs it and renames it over the target. The new file has no name while it is
-// written where the file system allows that; it is then linked in as `target` + ".tmp" for the
-// rename (elsewhere it is written under a unique name). A process killed at any moment leaves
-// the old or the new file under the name, and at most that ".tmp" file, which the next save
-// replaces. A symbolic link is followed: the file it leads to is replaced and the link stays. A
-// target without write permission is refused, as a write to it would be. On any failure the
-// temporary file is removed, the target is left as it was and `error` gets the reason.
+// written where the file system allows that; it is then linked in under a staging name of its
+// own, `target` + ".tmp-" and six random letters, which no other save takes, so that saves of
+// one file at once do not meet. A process killed at any moment leaves the old or the new file
+// under the name, and at most a staging file that the next save of the file removes (a save
+// holds a lock on each of its staging files, so a later one removes only those nobody holds).
+// A symbolic link is followed: the file it leads to is replaced and the link stays. A target
+// without write permission is refused, as a write to it would be. On any failure the staging
+// file is removed, the target is left as it was and `error` gets the reason, naming the file.
 bool WriteFileAtomic(const std::string& target, std::string_view bytes,
                      std::string* error = nullptr);
 
@@ -145,13 +155,16 @@ enum class SaveFailure {
 };
 
 // WriteFileAtomic that keeps the file being replaced as `backup`: once the new content is
-// written and synced, the old file is linked (or, where that fails, copied) to the backup
-// name, replacing an older backup, and then the target is replaced. No target, or no backup
-// name: no backup is made. A backup that is a folder, or one that cannot be made, fails the
-// save. A failed save leaves the target and the older backup as they were; `failure` tells
-// which step failed.
+// written and synced, the old file and the older backup are each linked (or, where that fails,
+// copied) to a staging name of the backup; the old file's is renamed over the backup, then the
+// new file over the target. Only renames that replace a name are used, so all of this holds
+// on any file system. No target, or no backup name: no backup is made. A backup that is a
+// folder, or one that cannot be made, fails the save. A failed save leaves the target and the
+// older backup as they were (when the target cannot be replaced, the older backup is renamed
+// back; should that fail too, `error` says so on a second line); `failure` tells which step
+// failed.
 bool WriteFileWithBackup(const std::string& target, const std::string& backup,
                          std::string_view bytes, std::string* error = nullptr,
-                         SaveFailure* failure = nullptr);
+                         SaveFailure* failure = nullptr, const FileNaming& naming = FileNaming());
 
 } // namespace platform

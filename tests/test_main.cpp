@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TestHome.h"
+
 #ifdef KVO_TEST_QT
 #include "startup/StartUp.h"
 
@@ -12,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    const TestHome home;
     testing::InitGoogleTest(&argc, argv);
 #ifdef KVO_TEST_QT
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -87,16 +87,53 @@ TEST(ProgramEndToEnd, SystemReasonsComeInTheUsersLanguage)
     EXPECT_NE(text.find(folder.port + ": Nie ma takiego pliku ani katalogu"), std::string::npos) << text;
 }
 
+// Two windows of the program closed at once both save Kvo.ini: both succeed and it stays whole.
+TEST(ProgramEndToEnd, TwoWindowsClosedAtOnceLeaveAWholeIni)
+{
+    const ProgramFolder folder;
+    ChildProcess first(folder.program.string(), {}, folder.Env());
+    ChildProcess second(folder.program.string(), {}, folder.Env());
+    ASSERT_TRUE(first.Started() && second.Started());
+    // Both have tried the port, so both are up.
+    const std::string tried = folder.port + ": ";
+    for (int i = 0; i < 200; ++i) {
+        const std::string log = FileBytes(folder.log);
+        const std::size_t once = log.find(tried);
+        if (once != std::string::npos && log.find(tried, once + 1) != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::kill(first.Pid(), SIGTERM);
+    ::kill(second.Pid(), SIGTERM);
+    for (ChildProcess* kvo : {&first, &second}) {
+        const int status = kvo->End();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kvo->Errors();
+    }
+    const std::string ini = FileBytes(folder.ini);
+    EXPECT_NE(ini.find("[COM]\nPORT=" + folder.port + "\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[MODBUS]\nADR=1\n"), std::string::npos) << ini;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.ini.parent_path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Kvo.ini"});
+}
+
+// With no file allowed to grow, the log and the Kvo.ini saved on close fail: the program is not
+// killed, says on standard error that Kvo.ini was not saved, and ends with a failure status.
 TEST(ProgramEndToEnd, AFileSizeLimitFailsTheWritesInsteadOfKillingTheProgram)
 {
     const ProgramFolder folder;
     const std::string before = FileBytes(folder.ini);
-    // No file may grow at all: the log and the Kvo.ini saved on close fail.
     ChildProcess kvo("/bin/sh", {"-c", "ulimit -f 0 && exec \"$0\"", folder.program.string()}, folder.Env());
     ASSERT_TRUE(kvo.Started());
     for (int i = 0; i < 20 && kvo.Running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const int status = kvo.End(SIGTERM);
-    EXPECT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(FileBytes(folder.ini), before);
+    const std::string errors = kvo.Errors();
+    EXPECT_NE(errors.find("kvo: Nieudana próba zapisu do pliku " + folder.ini.string() + " (nie można zapisać: "),
+              std::string::npos)
+        << errors;
 }

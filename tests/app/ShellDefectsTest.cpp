@@ -76,6 +76,9 @@ TEST_F(Road, UnreadableIniIsReportedAndNotSavedOver)
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [&](const std::string& l) { return l.find(ini.string()) != std::string::npos; }),
               1);
+    dialogs.ExpectMessage("Błąd zapisu", TMsgResult::Ok,
+                          "Nieudana próba zapisu do pliku " + ini.string() +
+                              " (nie zapisano: pliku nie można było odczytać)");
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(std::filesystem::is_fifo(ini));
 }

@@ -1,4 +1,5 @@
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -6,6 +7,11 @@
 #include "model/KvoRoutines.h"
 #include "platform/IniFile.h"
 #include "tests/app/RoadFixture.h"
+
+#include <cerrno>
+#include <pwd.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -134,12 +140,43 @@ TEST_F(Road, CloseSavesTheIniFile)
     form.SetControlText("PortPC_Adr", "17");
     form.SetControlText("PortPC_parity", "Parzysta");
     EXPECT_TRUE(form.close());
+    EXPECT_FALSE(form.IniSaveFailed());
     EXPECT_FALSE(Kvo().Connected);
     platform::IniFile ini;
     ASSERT_TRUE(ini.LoadFromFile((root / "config" / "Kvo.ini").string()));
     EXPECT_EQ(ini.ReadInteger("MODBUS", "ADR", 0), 17);
     EXPECT_EQ(ini.ReadString("COM", "PARITY", ""), "Parzysta");
     EXPECT_EQ(ini.ReadString("COM", "PORT", ""), "/dev/sim0");
+}
+
+// A Kvo.ini that cannot be written at the close is told in a box when the user closes the
+// window, on standard error when a signal does; either way the program ends with a failure.
+TEST_F(Road, AFailedIniSaveAtCloseIsTold)
+{
+    const std::string ini = (root / "config" / "Kvo.ini").string();
+    const std::string text = "Nieudana próba zapisu do pliku " + ini + " (nie można zastąpić: " +
+                             std::generic_category().message(EISDIR) + ")";
+    for (const bool onSignal : {false, true}) {
+        SCOPED_TRACE(onSignal ? "signal" : "close box");
+        std::filesystem::remove_all(ini);
+        WriteIni("/dev/sim0");
+        TForm1& form = Make();
+        std::filesystem::remove(ini);
+        std::filesystem::create_directory(ini);
+        if (!onSignal) {
+            dialogs.ExpectMessage("Błąd zapisu", TMsgResult::Ok, text);
+        }
+        testing::internal::CaptureStderr();
+        if (onSignal)
+            form.CloseOnSignal();
+        else
+            form.close();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), onSignal ? "kvo: " + text + "\n" : "");
+        EXPECT_TRUE(form.IniSaveFailed());
+        EXPECT_EQ(LogCount(text), 1);
+        EXPECT_TRUE(dialogs.Done());
+        app.reset();
+    }
 }
 
 TEST_F(Road, PortDefaultsAfterConfirmation)
@@ -238,4 +275,14 @@ TEST_F(Road, TestModeSwitchAndCloseDuringATest)
     form.miNastawyOpenClick();
     EXPECT_FALSE(form.ControlVisible("tsTEST"));
     EXPECT_EQ(form.PageControl().currentIndex(), 0);
+}
+
+// What Qt keeps for the user (its dialogs' state in QtProject.conf) goes to the tests' own home,
+// never into the real home of whoever runs them.
+TEST(TestHome, QtKeepsItsSettingsOutOfTheRealHome)
+{
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string file = QSettings(QSettings::UserScope, "QtProject").fileName().toStdString();
+    EXPECT_NE(file.rfind(std::string(user->pw_dir) + "/", 0), 0u) << file;
 }

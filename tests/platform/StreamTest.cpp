@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,7 +74,9 @@ void ExerciseStream(Stream& s)
     EXPECT_EQ(s.Seek(2, SeekOrigin::End), 7);
     ASSERT_TRUE(s.Write("!"));
     EXPECT_EQ(s.Seek(0, SeekOrigin::Begin), 0);
-    EXPECT_EQ(ReadToEnd(s), std::string("Jello\0\0!", 8));
+    std::string text;
+    ASSERT_TRUE(ReadToEnd(s, text));
+    EXPECT_EQ(text, std::string("Jello\0\0!", 8));
 }
 
 } // namespace
@@ -324,7 +330,7 @@ std::set<std::string> Names(const std::string& dir)
 }
 
 // A save killed at any moment leaves the old or the new file under the name, and nothing
-// behind but the one staging file that the next save replaces.
+// behind but staging files that the next save removes.
 TEST_F(StreamTest, ASaveKilledAtAnyMomentLeavesOneWholeFile)
 {
     const std::string target = dir_ + "/Kvo.ini";
@@ -340,7 +346,14 @@ TEST_F(StreamTest, ASaveKilledAtAnyMomentLeavesOneWholeFile)
         SCOPED_TRACE(withBackup ? "with backup" : "atomic");
         ASSERT_TRUE(WriteFileAtomic(target, contents[0]));
         std::filesystem::remove(backup);
-        const std::set<std::string> allowed = {"Kvo.ini", "Kvo.ini.tmp", "Kvo.bak", "Kvo.bak.tmp"};
+        // The file, its backup, and a save's own files: the name, ".tmp-" and six letters.
+        const auto allowed = [](const std::string& name) {
+            for (const std::string base : {"Kvo.ini", "Kvo.bak"}) {
+                if (name == base || (name.size() == base.size() + 11 && name.rfind(base + ".tmp-", 0) == 0))
+                    return true;
+            }
+            return false;
+        };
         for (int round = 0; round < 30; ++round) {
             const pid_t child = fork();
             ASSERT_GE(child, 0);
@@ -362,7 +375,7 @@ TEST_F(StreamTest, ASaveKilledAtAnyMomentLeavesOneWholeFile)
                 EXPECT_TRUE(whole(backup)) << "round " << round;
             }
             for (const std::string& name : Names(dir_)) {
-                EXPECT_TRUE(allowed.count(name)) << name << " left in round " << round;
+                EXPECT_TRUE(allowed(name)) << name << " left in round " << round;
             }
         }
         std::string error;
@@ -375,15 +388,68 @@ TEST_F(StreamTest, ASaveKilledAtAnyMomentLeavesOneWholeFile)
     }
 }
 
+// Two processes saving one file at once: every save succeeds and the file and its backup are
+// always one whole version.
+TEST_F(StreamTest, TwoProcessesSavingOneFileDoNotBreakEachOther)
+{
+    const std::string target = dir_ + "/Kvo.ini";
+    const std::string backup = dir_ + "/Kvo.bak";
+    const std::string contents[] = {std::string(4096, 'A'), std::string(4096, 'B')};
+    for (const bool withBackup : {false, true}) {
+        SCOPED_TRACE(withBackup ? "with backup" : "atomic");
+        ASSERT_TRUE(WriteFileAtomic(target, contents[0]));
+        pid_t children[2];
+        for (int c = 0; c < 2; ++c) {
+            children[c] = fork();
+            ASSERT_GE(children[c], 0);
+            if (children[c] == 0) {
+                int failed = 0;
+                std::string error;
+                for (int i = 0; i < 1000; ++i) {
+                    const bool saved = withBackup ? WriteFileWithBackup(target, backup, contents[c], &error)
+                                                  : WriteFileAtomic(target, contents[c], &error);
+                    if (!saved && ++failed == 1)
+                        std::fprintf(stderr, "%s\n", error.c_str());
+                }
+                _exit(failed > 255 ? 255 : failed);
+            }
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "failed saves: " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+        for (const std::string& path : withBackup ? std::vector{target, backup} : std::vector{target}) {
+            std::string text;
+            ASSERT_TRUE(ReadWholeFile(path, text)) << path;
+            EXPECT_TRUE(text == contents[0] || text == contents[1]) << path;
+        }
+        const std::set<std::string> expected =
+            withBackup ? std::set<std::string>{"Kvo.ini", "Kvo.bak"} : std::set<std::string>{"Kvo.ini"};
+        EXPECT_EQ(Names(dir_), expected);
+    }
+}
+
+// A folder on another file system where one can be written (so that a backup there is a copy),
+// else in the temporary folder.
+std::unique_ptr<TempDir> FolderOnAnotherFileSystem()
+{
+    try {
+        return std::make_unique<TempDir>("/dev/shm");
+    } catch (const std::runtime_error&) {
+        return std::make_unique<TempDir>();
+    }
+}
+
 // The old file becomes the backup only once the new one is written; a save that fails leaves
 // the target and the older backup as they were.
 TEST_F(StreamTest, SaveWithBackupKeepsTheOldFile)
 {
     const std::string target = dir_ + "/KVO015.txt";
     const std::string backup = dir_ + "/KVO015.bak";
-    // Another file system where there is one, so that the backup is a copy.
-    TempDir other(std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                            : std::filesystem::temp_directory_path());
+    const std::unique_ptr<TempDir> elsewhere = FolderOnAnotherFileSystem();
+    const TempDir& other = *elsewhere;
     struct Case {
         const char* name;
         const char* old;      // the target before, nullptr for none
@@ -475,6 +541,85 @@ TEST_F(StreamTest, SaveWithBackupKeepsTheOldFile)
     EXPECT_EQ(text, "new");
     ASSERT_TRUE(ReadWholeFile(backup, text));
     EXPECT_EQ(text, "old");
+}
+
+// A file system scripted through the save's naming calls: links fail with `linkError` (as on one
+// without hard links) and the renames, in order, fail with the listed errors (0: done).
+class ScriptedNaming : public FileNaming {
+public:
+    ScriptedNaming(int linkError, std::vector<int> renames) : linkError_(linkError), renames_(std::move(renames)) {}
+    int Link(int fd, const std::string& name) const override
+    {
+        return linkError_ != 0 ? linkError_ : FileNaming::Link(fd, name);
+    }
+    int Rename(const std::string& from, const std::string& to) const override
+    {
+        const int code = next_ < renames_.size() ? renames_[next_] : 0;
+        ++next_;
+        return code != 0 ? code : FileNaming::Rename(from, to);
+    }
+
+private:
+    int linkError_;
+    std::vector<int> renames_;
+    mutable std::size_t next_ = 0;
+};
+
+// The renames of a save with a backup are: the old file over the backup, the new file over the
+// target, and, when that fails, the older backup back. Whichever fails, the target and the
+// older backup are as they were, with or without hard links.
+TEST_F(StreamTest, AFailedReplacePutsTheOlderBackupBack)
+{
+    const std::string target = dir_ + "/KVO015.txt";
+    const std::string backup = dir_ + "/KVO015.bak";
+    const struct {
+        const char* name;
+        bool older;  // a backup stands before the save
+        int linkError;
+        std::vector<int> renames;
+        SaveFailure failure;
+        const char* backupAfter;  // nullptr: no backup
+        std::string error;
+    } cases[] = {
+        {"saved without hard links", true, EPERM, {}, SaveFailure::None, "old", ""},
+        {"target not replaced", true, 0, {0, EIO}, SaveFailure::Write, "older",
+         target + ": nie można zastąpić: Input/output error"},
+        {"target not replaced, no links", true, EPERM, {0, EIO}, SaveFailure::Write, "older",
+         target + ": nie można zastąpić: Input/output error"},
+        {"target not replaced, no older backup", false, 0, {0, EIO}, SaveFailure::Write, nullptr,
+         target + ": nie można zastąpić: Input/output error"},
+        {"backup not replaced", true, 0, {EACCES}, SaveFailure::Backup, "older",
+         backup + ": nie można utworzyć kopii zapasowej: Permission denied"},
+        {"older backup not put back", true, 0, {0, EIO, EACCES}, SaveFailure::Write, "old",
+         target + ": nie można zastąpić: Input/output error\n" + backup +
+             ": nie można przywrócić poprzedniej kopii zapasowej: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFileAtomic(target, "old"));
+        std::filesystem::remove(backup);
+        if (c.older) {
+            ASSERT_TRUE(WriteFileAtomic(backup, "older"));
+        }
+        std::string error;
+        SaveFailure failure = SaveFailure::None;
+        const bool saved = WriteFileWithBackup(target, backup, "new", &error, &failure,
+                                               ScriptedNaming(c.linkError, c.renames));
+        EXPECT_EQ(saved, c.failure == SaveFailure::None);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(error, c.error);
+        std::string text;
+        ASSERT_TRUE(ReadWholeFile(target, text));
+        EXPECT_EQ(text, saved ? "new" : "old");
+        EXPECT_EQ(ReadWholeFile(backup, text), c.backupAfter != nullptr);
+        if (c.backupAfter) {
+            EXPECT_EQ(text, c.backupAfter);
+        }
+        // The next save leaves nothing of this one behind.
+        ASSERT_TRUE(WriteFileWithBackup(target, backup, "old"));
+        std::filesystem::remove(backup);
+        EXPECT_EQ(Names(dir_), std::set<std::string>{"KVO015.txt"});
+    }
 }
 
 // Whatever stands at the name is removed, never written through.

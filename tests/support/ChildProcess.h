@@ -76,6 +76,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return started_; }
+    // Its process id while it runs, -1 once it has ended.
+    pid_t Pid() const { return pid_; }
     // True while it runs; once it has ended, its wait status is kept.
     bool Running()
     {
