@@ -117,6 +117,8 @@ public:
     void CloseOnSignal();
     // The Kvo.ini save at the window's close failed: the program ends with a failure status.
     bool IniSaveFailed() const { return iniSaveFailed_; }
+    // A signal closed the window while the controller may still be in test mode.
+    bool ClosedInTestMode() const { return closedInTestMode_; }
     void ParseCommandLine();
     // The poll timer: polls the controller for the active tab.
     void Timer1Timer();
@@ -301,4 +303,5 @@ private:
     bool startedUp_ = false;
     bool closingOnSignal_ = false;
     bool iniSaveFailed_ = false;
+    bool closedInTestMode_ = false;
 };

@@ -1,4 +1,6 @@
 // The tab "TEST": the controller's two test modes and their stop, and the traffic LEDs.
+#include <cstdio>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
@@ -208,7 +210,7 @@ bool TForm1::TestStopTick()
     if (outcome == TWriteOutcome::Confirmed)
         Log(test_.stopUnconfirmed ? stop + ", potwierdzone po odzyskaniu połączenia." : stop);
     else if (!test_.stopUnconfirmed)
-        Log(stop + (outcome == TWriteOutcome::NotSent
+        Log(stop + (outcome == TWriteOutcome::Failed
                         ? ", błąd zapisu polecenia."
                         : ", brak odpowiedzi: nie wiadomo, czy KVO zakończyło test."));
     if (outcome == TWriteOutcome::Confirmed || !test_.stopOwed) {
@@ -236,10 +238,18 @@ bool TForm1::CloseWaitsForTest()
         test_.closeAfterTest = true;
         return true;
     }
-    return test_.stopOwed &&
-           dialogs_.MessageBox("KVO może być nadal w trybie testu: nie potwierdziło polecenia "
-                               "KONIEC TESTU.\nCzy na pewno zamknąć program?",
-                               "Uwaga", TMsgButtons::YesNo) != TMsgResult::Yes;
+    if (!test_.stopOwed)
+        return false;
+    const std::string warning = "KVO może być nadal w trybie testu: nie potwierdziło polecenia KONIEC TESTU.";
+    if (closingOnSignal_) {
+        // Nobody may be there to answer a box: it is said where the signal came from.
+        Log(warning);
+        std::fprintf(stderr, "kvo: %s\n", warning.c_str());
+        closedInTestMode_ = true;
+        return false;
+    }
+    return dialogs_.MessageBox(warning + "\nCzy na pewno zamknąć program?", "Uwaga", TMsgButtons::YesNo) !=
+           TMsgResult::Yes;
 }
 
 namespace {

@@ -16,11 +16,11 @@ struct TOutcomeTitles {
     const char* unknown;
 };
 
-const char* OutcomeTitle(TWriteOutcome outcome, const TOutcomeTitles& titles)
+const char* OutcomeTitle(TSettingsWriteOutcome outcome, const TOutcomeTitles& titles)
 {
-    if (outcome == TWriteOutcome::PartlyStored)
+    if (outcome == TSettingsWriteOutcome::PartlyStored)
         return titles.partlyStored;
-    return outcome == TWriteOutcome::Unknown ? titles.unknown : titles.notStored;
+    return outcome == TSettingsWriteOutcome::Unknown ? titles.unknown : titles.notStored;
 }
 
 }  // namespace

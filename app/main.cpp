@@ -44,5 +44,6 @@ int main(int argc, char** argv)
     windows.Form1().show();
     const int result = QApplication::exec();
     SetNua1InputQuery(nullptr);
-    return result != 0 || windows.Form1().IniSaveFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
+    const TForm1& form = windows.Form1();
+    return result != 0 || form.IniSaveFailed() || form.ClosedInTestMode() ? EXIT_FAILURE : EXIT_SUCCESS;
 }

@@ -25,7 +25,7 @@ std::uint16_t IntToBcd(int n);
 
 enum class TWriteOutcome : std::uint8_t {
     Confirmed,  // the controller echoed the write
-    NotSent,    // the port is closed: nothing went out
+    Failed,     // surely not carried out: the port is closed or the controller refused it
     Unknown,    // the request went out without an echo: it may or may not have been carried out
 };
 

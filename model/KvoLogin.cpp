@@ -142,7 +142,7 @@ bool TKvo::ChangePassword()
         WriteRegister(*link_, admin ? kAdminPasswordRegister : kOperatorPasswordRegister, value);
     const bool confirmed = written == TWriteOutcome::Confirmed;
     const char* writeError = admin ? "Bład zapisu do KVO" : "Błąd zapisu do KVO";
-    if (written == TWriteOutcome::NotSent)
+    if (written == TWriteOutcome::Failed)
         return fail(writeError, "Błąd");
     // A write without an echo may have been stored: the read-back tells.
     if (!ReadPasswords())

@@ -19,7 +19,7 @@ inline constexpr int SettingsRegisterCount = 120;
 using TSettingsImage = std::array<std::uint16_t, SettingsRegisterCount>;
 
 // How the last write of settings or of port 2 ended, as far as the controller showed it.
-enum class TWriteOutcome {
+enum class TSettingsWriteOutcome {
     Stored,        // confirmed, and read back where the version can read it
     NotStored,     // refused, or stopped before the commit, or read back with nothing written
     PartlyStored,  // read back with some settings as written and some not
@@ -43,6 +43,6 @@ struct TKvoSettingsState {
     // whether every register of the file's sections is written, not only the changed ones.
     TSettingsImage DeviceImage{};
     bool WriteAll = false;
-    TWriteOutcome WriteOutcome = TWriteOutcome::Stored;
+    TSettingsWriteOutcome WriteOutcome = TSettingsWriteOutcome::Stored;
     std::array<bool, feature::Count> Features{};
 };

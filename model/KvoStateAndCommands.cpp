@@ -146,7 +146,7 @@ constexpr int kRepeatMisses = 3;
 // The log line of a command that the controller did not confirm.
 std::string CommandFailure(TWriteOutcome outcome, const std::string& text)
 {
-    if (outcome == TWriteOutcome::NotSent)
+    if (outcome == TWriteOutcome::Failed)
         return "Błąd zapisu polecenia: " + text;
     return "Brak odpowiedzi na polecenie: " + text + "; nie wiadomo, czy KVO je wykonało";
 }
@@ -154,7 +154,7 @@ std::string CommandFailure(TWriteOutcome outcome, const std::string& text)
 // Panel 1 after a write that was not confirmed.
 const char* FailurePanel(TWriteOutcome outcome)
 {
-    return outcome == TWriteOutcome::NotSent ? " Błąd zapisu" : " Brak odpowiedzi";
+    return outcome == TWriteOutcome::Failed ? " Błąd zapisu" : " Brak odpowiedzi";
 }
 
 }  // namespace
@@ -162,8 +162,11 @@ const char* FailurePanel(TWriteOutcome outcome)
 TWriteOutcome WriteRegister(TKvoLink& link, std::uint16_t reg, std::uint16_t value)
 {
     if (!link.Mdb().Active())
-        return TWriteOutcome::NotSent;
-    return link.Write(reg, value) ? TWriteOutcome::Confirmed : TWriteOutcome::Unknown;
+        return TWriteOutcome::Failed;
+    if (link.Write(reg, value))
+        return TWriteOutcome::Confirmed;
+    return link.Mdb().LastRefused() || !link.Mdb().Active() ? TWriteOutcome::Failed
+                                                            : TWriteOutcome::Unknown;
 }
 
 bool TKvo::WriteCommand(std::uint16_t reg, std::uint16_t value, const std::string& text)
@@ -242,7 +245,7 @@ void ShowFailure(IKvoView& view, const char* panel, const std::string& message)
 void ShowWriteFailure(IKvoView& view, TWriteOutcome outcome, const char* unknown)
 {
     ShowFailure(view, FailurePanel(outcome),
-                outcome == TWriteOutcome::NotSent
+                outcome == TWriteOutcome::Failed
                     ? std::string("Błąd zapisu do KVO")
                     : std::string("Brak odpowiedzi KVO na zapis: nie wiadomo, czy KVO ") + unknown);
 }

@@ -135,7 +135,7 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
     std::string stepStatus;
     err.clear();
     WriteAll = false;
-    WriteOutcome = TWriteOutcome::NotStored;
+    WriteOutcome = TSettingsWriteOutcome::NotStored;
     SettingsImage.fill(0);
     View.Log("Zapis nastaw do KVO: ");
     if (!Loaded) {
@@ -206,7 +206,7 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
     std::vector<std::string> details;
     if (writing && !ok) {
         // Nothing was committed, whatever a lost answer left in the registers.
-        WriteOutcome = TWriteOutcome::NotStored;
+        WriteOutcome = TSettingsWriteOutcome::NotStored;
         if (progress.written.empty())
             details.push_back("Przed błędem nie zapisano do KVO żadnej nastawy.");
         AddNames(details, "Zapisano do KVO przed błędem: ", progress.written);
@@ -216,12 +216,12 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
     if (ok && !link_->Write(kCommitRegister, 1)) {
         ok = false;
         if (WriteRefused()) {
-            WriteOutcome = TWriteOutcome::NotStored;
+            WriteOutcome = TSettingsWriteOutcome::NotStored;
             err = "Błąd zapisu polecenia zatwierdzenia nastaw";
             AddNames(details, "Zapisano do KVO przed błędem: ", progress.written);
             details.push_back("KVO odrzuciło polecenie zatwierdzenia nastaw.");
         } else {
-            WriteOutcome = TWriteOutcome::Unknown;
+            WriteOutcome = TSettingsWriteOutcome::Unknown;
             err = "Brak odpowiedzi na polecenie zatwierdzenia nastaw: nie wiadomo, czy KVO je wykonało";
             AddNames(details, "KVO potwierdziło zapis: ", progress.written);
         }
@@ -233,17 +233,17 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
     }
 
     if (ok) {
-        WriteOutcome = TWriteOutcome::Stored;
+        WriteOutcome = TSettingsWriteOutcome::Stored;
         View.SetStatusText(1, "Zapisano nastawy");
         View.Log("Pomyślnie zapisano nastawy do KVO");
         return true;
     }
     switch (WriteOutcome) {
-    case TWriteOutcome::PartlyStored:
+    case TSettingsWriteOutcome::PartlyStored:
         View.SetStatusText(1, "Nastawy zapisane częściowo");
         View.Log(err + ";Nastawy zostały zapisane do KVO tylko częściowo");
         break;
-    case TWriteOutcome::Unknown:
+    case TSettingsWriteOutcome::Unknown:
         View.SetStatusText(1, "Nie wiadomo, czy zapisano nastawy");
         View.Log(err + ";Nie wiadomo, czy nastawy zostały zapisane do KVO");
         break;
@@ -282,7 +282,7 @@ bool TKvo::CheckStoredSettings(const TWriteProgress& progress, std::string& err,
                                std::vector<std::string>& details)
 {
     const std::string committed = "Polecenie zatwierdzenia nastaw zostało wysłane i KVO je potwierdziło.";
-    WriteOutcome = TWriteOutcome::Unknown;
+    WriteOutcome = TSettingsWriteOutcome::Unknown;
     TSettingsImage stored{};
     if (!ReadSettingsBlock(stored)) {
         err = "Nie udało się odczytać nastaw po zapisie: nie wiadomo, czy KVO je zapisało";
@@ -311,7 +311,7 @@ bool TKvo::CheckStoredSettings(const TWriteProgress& progress, std::string& err,
     AddNames(details, kHeldAsWritten, check.held);
     if (!check.lost.empty()) {
         err = kNotKept + Joined(check.lost);
-        WriteOutcome = check.held.empty() ? TWriteOutcome::NotStored : TWriteOutcome::PartlyStored;
+        WriteOutcome = check.held.empty() ? TSettingsWriteOutcome::NotStored : TSettingsWriteOutcome::PartlyStored;
         if (!port2Read)
             details.push_back(kPort2NotReadBack + std::string("."));
     } else {
@@ -431,7 +431,7 @@ bool TKvo::ComparePort2Settings(std::vector<TDiffObj>& rows, std::string& err)
 
 bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
 {
-    WriteOutcome = TWriteOutcome::NotStored;
+    WriteOutcome = TSettingsWriteOutcome::NotStored;
     std::array<std::uint16_t, 1> word{};
     if (!link_->Read(1294, 1, word)) {
         View.SetStatusText(1, " Błąd zapisu");
@@ -452,7 +452,7 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
                 View.SetStatusText(1, " Błąd zapisu");
                 err = "Błąd zapisu parametrów portu szeregowego 2";
             } else {
-                WriteOutcome = TWriteOutcome::Unknown;
+                WriteOutcome = TSettingsWriteOutcome::Unknown;
                 View.SetStatusText(1, " Nie wiadomo, czy zapisano port 2");
                 err = "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " +
                       name;
@@ -465,20 +465,20 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
     }
     progress.port2 = any;
     if (!any) {
-        WriteOutcome = TWriteOutcome::Stored;
+        WriteOutcome = TSettingsWriteOutcome::Stored;
         return true;
     }
     // The road reads port 2 back after its commit; the button at once.
     if (!road) {
         TStoredCheck check;
         if (!CheckStoredPort2(check)) {
-            WriteOutcome = TWriteOutcome::Unknown;
+            WriteOutcome = TSettingsWriteOutcome::Unknown;
             View.SetStatusText(1, " Nie wiadomo, czy zapisano port 2");
             err = kPort2NotReadBack;
             return false;
         }
         if (!check.lost.empty()) {
-            WriteOutcome = check.held.empty() ? TWriteOutcome::NotStored : TWriteOutcome::PartlyStored;
+            WriteOutcome = check.held.empty() ? TSettingsWriteOutcome::NotStored : TSettingsWriteOutcome::PartlyStored;
             View.SetStatusText(1, check.held.empty() ? " Błąd zapisu" : " Port 2 zapisany częściowo");
             err = kNotKept + Joined(check.lost);
             if (!check.held.empty())
@@ -486,7 +486,7 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
             return false;
         }
     }
-    WriteOutcome = TWriteOutcome::Stored;
+    WriteOutcome = TSettingsWriteOutcome::Stored;
     View.SetStatusText(1, "Zapisano nastawy portu 2");
     View.Log("Zapisano nastawy portu 2");
     return true;

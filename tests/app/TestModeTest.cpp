@@ -221,6 +221,21 @@ TEST_F(TestModeRoad, ClosingWhileTheControllerMayBeInTestModeAsksFirst)
     dialogs.ExpectMessage("Uwaga", TMsgResult::Yes, question);
     EXPECT_TRUE(form.close());
     EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.ClosedInTestMode());
+}
+
+TEST_F(TestModeRoad, ASignalDuringAnUnconfirmedStopClosesWithoutABoxAndFails)
+{
+    TForm1& form = ShowTestTab();
+    form.SetTestMode(1);
+    Tick();
+    sim.AddFault(SilentWrites());
+    form.CloseOnSignal();
+    EXPECT_TRUE(form.isVisible()) << "the stop goes out first";
+    Tick();
+    EXPECT_FALSE(form.isVisible()) << "nobody is asked";
+    EXPECT_TRUE(form.ClosedInTestMode());
+    EXPECT_EQ(LogCount("KVO może być nadal w trybie testu: nie potwierdziło polecenia KONIEC TESTU."), 1);
 }
 
 TEST_F(TestModeRoad, ALoadThatHidesTheTabStopsTheTest)

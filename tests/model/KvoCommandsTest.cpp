@@ -184,7 +184,7 @@ TEST_F(KvoCommands, AnUnconfirmedCommandSaysWhetherItMayHaveBeenCarriedOut)
     } cases[] = {
         {"no answer", SimFault::Silence, unknown.c_str(), " Brak odpowiedzi"},
         {"answer spoilt", SimFault::BadCrc, unknown.c_str(), " Brak odpowiedzi"},
-        {"refused", SimFault::Exception, unknown.c_str(), " Brak odpowiedzi"},
+        {"refused", SimFault::Exception, "Błąd zapisu polecenia: PPZ1", " Błąd zapisu"},
         {"port closed", SimFault::None, "Błąd zapisu polecenia: PPZ1", " Błąd zapisu"},
     };
     int beeps = 0;
@@ -298,6 +298,11 @@ TEST_F(KvoCommands, AutomatCommandsWriteTheirBitTo1272)
         EXPECT_EQ(view.log.back(), std::string("Wysyłam polecenie: ") + c.name);
     }
     FailWrites(1272);
+    EXPECT_FALSE(kvo.SendOdstaw());
+    EXPECT_EQ(view.log.back(), "Błąd zapisu polecenia: ODSTAW") << "refused: surely not carried out";
+    EXPECT_EQ(view.status[1], " Błąd zapisu");
+    sim.ClearFaults();
+    sim.AddFault({6, 1272, SimFault::Silence});
     EXPECT_FALSE(kvo.SendOdstaw());
     EXPECT_EQ(view.log.back(), "Brak odpowiedzi na polecenie: ODSTAW; nie wiadomo, czy KVO je wykonało");
     EXPECT_EQ(view.status[1], " Brak odpowiedzi");

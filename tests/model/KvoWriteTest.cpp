@@ -17,11 +17,11 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // What the log adds to the error, by what the controller was left with.
-std::string LogSuffix(TWriteOutcome outcome)
+std::string LogSuffix(TSettingsWriteOutcome outcome)
 {
     switch (outcome) {
-    case TWriteOutcome::PartlyStored: return ";Nastawy zostały zapisane do KVO tylko częściowo";
-    case TWriteOutcome::Unknown: return ";Nie wiadomo, czy nastawy zostały zapisane do KVO";
+    case TSettingsWriteOutcome::PartlyStored: return ";Nastawy zostały zapisane do KVO tylko częściowo";
+    case TSettingsWriteOutcome::Unknown: return ";Nie wiadomo, czy nastawy zostały zapisane do KVO";
     default: return ";Nastawy nie zostały zapisane do KVO";
     }
 }
@@ -128,7 +128,7 @@ protected:
     // left with.
     void ExpectFailed(const std::string& error, const std::string& status = "",
                       const Lines& details = {}, int commits = 0,
-                      TWriteOutcome outcome = TWriteOutcome::NotStored)
+                      TSettingsWriteOutcome outcome = TSettingsWriteOutcome::NotStored)
     {
         std::string shown = error;
         for (const std::string& detail : details) {
@@ -182,7 +182,7 @@ TEST_F(KvoWrite, Version3WritesTheChangedWordsPort2AndTheCommit)
                                "Zapisano nastawy portu 2",
                                "Pomyślnie zapisano nastawy do KVO"}));
     EXPECT_EQ(view.dialogs.beeps, 0);
-    EXPECT_EQ(kvo.WriteOutcome, TWriteOutcome::Stored);
+    EXPECT_EQ(kvo.WriteOutcome, TSettingsWriteOutcome::Stored);
 }
 
 TEST_F(KvoWrite, NothingChangedStillCommits)
@@ -338,36 +338,36 @@ TEST_F(KvoWrite, SettingsCountAsStoredOnlyWhenReadBack)
         std::uint16_t port2Address;  // what the controller holds before the write
         std::string error;
         std::string status;
-        TWriteOutcome outcome;
+        TSettingsWriteOutcome outcome;
         Lines details;
     };
     const Case cases[] = {
         {"time", {6, 902, SimFault::NotStored}, 0, 12,
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: nst_tgSZR", "Nastawy zapisane częściowo",
-         TWriteOutcome::PartlyStored, {heldAllBut902, kCommitted}},
+         TSettingsWriteOutcome::PartlyStored, {heldAllBut902, kCommitted}},
         {"permission word", {6, 801, SimFault::NotStored}, 0, 12,
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: Załącz SZR; nast_SZR2",
-         "Nastawy zapisane częściowo", TWriteOutcome::PartlyStored,
+         "Nastawy zapisane częściowo", TSettingsWriteOutcome::PartlyStored,
          {"KVO ma zapisane zgodnie z zapisem: nst_tgSZR; czas3; " + kPort2All + ".", kCommitted}},
         {"port 2 address of another controller", {6, 1274, SimFault::NotStored}, 0, 7,
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: " + kPort2Address,
-         "Nastawy zapisane częściowo", TWriteOutcome::PartlyStored,
+         "Nastawy zapisane częściowo", TSettingsWriteOutcome::PartlyStored,
          {"KVO ma zapisane zgodnie z zapisem: nst_tgSZR; czas3; Załącz SZR; nast_SZR2; " + kPort2Rate +
               "; " + kPort2Parity + ".",
           kCommitted}},
         {"commit unanswered", {6, 900, SimFault::Silence}, 0, 12,
          "Brak odpowiedzi na polecenie zatwierdzenia nastaw: nie wiadomo, czy KVO je wykonało",
-         "Nie wiadomo, czy zapisano nastawy", TWriteOutcome::Unknown,
+         "Nie wiadomo, czy zapisano nastawy", TSettingsWriteOutcome::Unknown,
          {"KVO potwierdziło zapis: nst_tgSZR; czas3; Załącz SZR; nast_SZR2; " + kPort2All + "."}},
         {"read-back", {3, 801, SimFault::Silence}, 2, 12,
          "Nie udało się odczytać nastaw po zapisie: nie wiadomo, czy KVO je zapisało",
-         "Nie wiadomo, czy zapisano nastawy", TWriteOutcome::Unknown,
+         "Nie wiadomo, czy zapisano nastawy", TSettingsWriteOutcome::Unknown,
          {"KVO potwierdziło zapis: nst_tgSZR; czas3; Załącz SZR; nast_SZR2; " + kPort2All + ".",
           kCommitted}},
         {"port 2 read-back", {3, 1286, SimFault::Silence}, 1, 12,
          "Nie udało się odczytać parametrów portu szeregowego 2 po zapisie: nie wiadomo, czy KVO je "
          "zapisało",
-         "Nie wiadomo, czy zapisano nastawy", TWriteOutcome::Unknown,
+         "Nie wiadomo, czy zapisano nastawy", TSettingsWriteOutcome::Unknown,
          {"KVO ma zapisane zgodnie z zapisem: nst_tgSZR; czas3; Załącz SZR; nast_SZR2; " + kPort2Rate + ".",
           kCommitted}},
     };
@@ -401,7 +401,7 @@ TEST_F(KvoWrite, ReadBackWithNothingKeptSaysNotStored)
     sim.AddFault({6, 901, SimFault::NotStored});
     EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
     ExpectFailed("Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: nst_trSZR", "Błąd zapisu nastaw",
-                 {kCommitted}, 1, TWriteOutcome::NotStored);
+                 {kCommitted}, 1, TSettingsWriteOutcome::NotStored);
 }
 
 // The port 2 button's write: the read-back decides, and a lost answer is said as not known.
@@ -414,24 +414,24 @@ TEST_F(KvoWrite, Port2WriteCountsAsStoredOnlyWhenReadBack)
         bool result;
         std::string error;
         std::string status;
-        TWriteOutcome outcome;
+        TSettingsWriteOutcome outcome;
     };
     const Case cases[] = {
-        {"stored", {6, 1, SimFault::Silence}, 0, true, "", "Zapisano nastawy portu 2", TWriteOutcome::Stored},
+        {"stored", {6, 1, SimFault::Silence}, 0, true, "", "Zapisano nastawy portu 2", TSettingsWriteOutcome::Stored},
         {"address not stored", {6, 1274, SimFault::NotStored}, 0, false,
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: " + kPort2Address +
              "\r\nKVO ma zapisane zgodnie z zapisem: " + kPort2Rate + "; " + kPort2Parity + ".",
-         " Port 2 zapisany częściowo", TWriteOutcome::PartlyStored},
+         " Port 2 zapisany częściowo", TSettingsWriteOutcome::PartlyStored},
         {"rate refused", {6, 891, SimFault::Exception}, 0, false,
-         "Błąd zapisu parametrów portu szeregowego 2", " Błąd zapisu", TWriteOutcome::NotStored},
+         "Błąd zapisu parametrów portu szeregowego 2", " Błąd zapisu", TSettingsWriteOutcome::NotStored},
         {"parity unanswered", {6, 892, SimFault::Silence}, 0, false,
          "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " +
              kPort2Parity + "\r\nZapisano do KVO przed błędem: " + kPort2Rate + ".",
-         " Nie wiadomo, czy zapisano port 2", TWriteOutcome::Unknown},
+         " Nie wiadomo, czy zapisano port 2", TSettingsWriteOutcome::Unknown},
         {"read-back lost", {3, 1285, SimFault::Silence}, 0, false,
          "Nie udało się odczytać parametrów portu szeregowego 2 po zapisie: nie wiadomo, czy KVO je "
          "zapisało",
-         " Nie wiadomo, czy zapisano port 2", TWriteOutcome::Unknown},
+         " Nie wiadomo, czy zapisano port 2", TSettingsWriteOutcome::Unknown},
     };
     Load(GoldenSettingsFile(), 12);
     for (const Case& c : cases) {
