@@ -52,6 +52,11 @@ std::string NuaNameToText(std::string_view block)
     return name;
 }
 
+[[noreturn]] void Fail(const std::string& why)
+{
+    throw ERecorderError("TNua1Interface.Load: " + why);
+}
+
 struct Channel {
     std::string id, ccbm, units;
     std::uint32_t pen;
@@ -87,44 +92,41 @@ bool TNua1Interface::CanRead(platform::Stream& stream, const TWarningEvent&) con
 void TNua1Interface::Load(TComtrade& recording, const TStringArray&, const TWarningEvent&,
                           const TStreamArray& streams, const std::string& selection) const
 try {
-    const auto fail = [](const std::string& why) {
-        throw ERecorderError("TNua1Interface.Load: " + why);
-    };
     if (streams.empty() || !streams[0])
-        fail("no stream to read");
+        Fail("no stream to read");
     platform::Stream& stream = *streams[0];
     if (stream.Seek(0, platform::SeekOrigin::Begin) != 0)
-        fail("cannot seek the stream");
+        Fail("cannot seek the stream");
     const std::int64_t size = stream.Size();
     const std::int64_t blocks = size < 0 ? 0 : size / static_cast<std::int64_t>(BlockSize);
     int k = 0;
     if (!platform::TryStrToInt(selection, k)) {
         if (blocks == 0)
-            fail(fmt::format("the file holds no whole recording ({} bytes, a recording takes {})",
+            Fail(fmt::format("the file holds no whole recording ({} bytes, a recording takes {})",
                              std::max<std::int64_t>(size, 0), BlockSize));
         if (blocks == 1) {
             k = 1;
         } else {
             if (!Query())
-                fail(fmt::format("the file holds {} recordings and none was chosen", blocks));
+                Fail(fmt::format("the file holds {} recordings and none was chosen", blocks));
             std::string answer;
             const std::string prompt =
                 fmt::sprintf(ParserText("KEY_SELECT_RECNUM"), static_cast<unsigned>(blocks));
             if (!Query()("Nua1", prompt, answer))
                 return;  // the user cancelled
             if (!platform::TryStrToInt(answer, k))
-                fail(fmt::format("'{}' is not a recording number", answer));
+                Fail(fmt::format("'{}' is not a recording number", answer));
         }
     }
     if (k < 1 || k > blocks)
-        fail(fmt::format("recording {} asked for, the file holds {}", k, blocks));
+        Fail(fmt::format("recording {} asked for, the file holds {}", k, blocks));
     if (stream.Seek((k - 1) * static_cast<std::int64_t>(BlockSize), platform::SeekOrigin::Begin) < 0)
-        fail("cannot seek the stream");
+        Fail("cannot seek the stream");
     const std::string block = bytes::ReadBlock(stream, BlockSize);
     if (block.size() < BlockSize)
-        fail(fmt::format("recording {} is short: {} of {} bytes read", k, block.size(), BlockSize));
+        Fail(fmt::format("recording {} is short: {} of {} bytes read", k, block.size(), BlockSize));
     if (!SumMatches(block))
-        fail(fmt::format("recording {} has a wrong check sum", k));
+        Fail(fmt::format("recording {} has a wrong check sum", k));
 
     TObFileParam& p = recording.FileParam;
     p.StationName = (ParserText("KEY_NAME") +
