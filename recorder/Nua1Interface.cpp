@@ -98,12 +98,14 @@ try {
     if (stream.Seek(0, platform::SeekOrigin::Begin) != 0)
         Fail("cannot seek the stream");
     const std::int64_t size = stream.Size();
-    const std::int64_t blocks = size < 0 ? 0 : size / static_cast<std::int64_t>(BlockSize);
+    if (size < 0)
+        Fail("cannot tell the size of the stream");
+    const std::int64_t blocks = size / static_cast<std::int64_t>(BlockSize);
     int k = 0;
     if (!platform::TryStrToInt(selection, k)) {
         if (blocks == 0)
             Fail(fmt::format("the file holds no whole recording ({} bytes, a recording takes {})",
-                             std::max<std::int64_t>(size, 0), BlockSize));
+                             size, BlockSize));
         if (blocks == 1) {
             k = 1;
         } else {
