@@ -124,7 +124,8 @@ std::int64_t ReadHiokiHeader(TComtrade& recording, TLineStream& lines)
     return rows;
 }
 
-void ReadHiokiData(TComtrade& recording, TLineStream& lines, std::int64_t rows)
+void ReadHiokiData(TComtrade& recording, TLineStream& lines, std::int64_t rows,
+                   const TWarningEvent& onWarning)
 {
     TAnalogList& analogs = recording.Analogs();
     const std::size_t channels = analogs.Count();
@@ -141,6 +142,13 @@ void ReadHiokiData(TComtrade& recording, TLineStream& lines, std::int64_t rows)
         for (std::size_t c = 0; c < channels; ++c)
             values[c].push_back(ToFloat(f[c + 1], ','));
     }
+    std::int64_t beyond = 0;
+    while (!lines.AtEnd())
+        if (!lines.ReadFields().empty())
+            ++beyond;
+    if (beyond > 0)
+        Warn(onWarning, fmt::format("Comtrade warning : {} rows beyond the {} of the header not loaded",
+                                    beyond, rows));
     TRateDescr& segment = recording.Rates().AddRate();
     segment.SetEndSample(rows);
     recording.SetSampleCount(rows);
@@ -184,14 +192,14 @@ bool THiokiInterface::CanRead(platform::Stream& stream, const TWarningEvent&) co
     }
 }
 
-void THiokiInterface::Load(TComtrade& recording, const TStringArray&, const TWarningEvent&,
+void THiokiInterface::Load(TComtrade& recording, const TStringArray&, const TWarningEvent& onWarning,
                            const TStreamArray& streams, const std::string&) const
 try {
     if (streams.empty() || !streams[0])
         throw ERecorderError(fmt::sprintf(ParserText("KEY_HIOKI_ERROR_LINE"), 0u));
     TLineStream lines(*streams[0]);
     const std::int64_t rows = ReadHiokiHeader(recording, lines);
-    ReadHiokiData(recording, lines, rows);
+    ReadHiokiData(recording, lines, rows, onWarning);
 } catch (...) {
     RethrowAsRecorderError("THiokiInterface.Load");
 }

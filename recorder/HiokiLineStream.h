@@ -21,6 +21,8 @@ public:
     // One line split into fields: runs of characters 1..32 separate them; a field that starts
     // with '"' runs to the closing quote, a doubled quote standing for one.
     std::vector<std::string> ReadFields();
+    // True when no byte is left to read.
+    bool AtEnd() { return Peek() < 0; }
 
     std::int32_t LineCount() const { return lineCount_; }
 

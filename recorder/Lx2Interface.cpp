@@ -5,6 +5,8 @@
 #include "recorder/DataFileParsersUnit.h"
 #include "recorder/RecorderError.h"
 
+#include <fmt/format.h>
+
 namespace {
 
 constexpr std::size_t HeaderSize = 1828;
@@ -48,7 +50,7 @@ bool TLx2Interface::CanRead(platform::Stream& stream, const TWarningEvent&) cons
     }
 }
 
-void TLx2Interface::Load(TComtrade& recording, const TStringArray&, const TWarningEvent&,
+void TLx2Interface::Load(TComtrade& recording, const TStringArray&, const TWarningEvent& onWarning,
                          const TStreamArray& streams, const std::string&) const
 try {
     if (streams.empty() || !streams[0])
@@ -113,19 +115,21 @@ try {
 
     std::int64_t s = 0;
     TAnalogList& analogs = recording.Analogs();
-    while (s < count) {
+    for (; s < count; ++s) {
         const std::string frame = bytes::ReadBlock(stream, 2 * n);
-        if (frame.size() < 2 * n) {
-            ++s;
+        if (frame.size() < 2 * n)
             break;
-        }
         for (unsigned j = 0; j < n; ++j)
             analogs[j].IntSamples[static_cast<std::size_t>(s)] =
                 static_cast<std::int16_t>(bytes::U16le(frame, 2 * j) ^ 0x8000);
-        ++s;
     }
-    if (s < count - 10)
+    // The short read counts one frame, so up to 11 frames may be missing.
+    if (s + 1 < count - 10)
         throw ERecorderError(ParserText("KEY_INCOMPLETE_DATA"));
+    if (s < count)
+        Warn(onWarning, fmt::format("Comtrade warning : the file holds {} of {} samples; {} filled "
+                                    "with 0",
+                                    s, count, count - s));
 } catch (...) {
     RethrowAsRecorderError("TLx2Interface.Load");
 }

@@ -203,6 +203,7 @@ void TMK30OPFaultDataFileParser::LoadDataFromStream(TComtrade& recording, const 
     std::size_t length = 0;
     std::vector<std::uint16_t> packets;  // records of `length` words, one after the other
     std::size_t records = 0;
+    std::vector<std::size_t> damaged;  // records read from damaged or incomplete packets
     while (reader.Left() >= 2) {
         if (!reader.FindPacketStart())
             return incorrect();
@@ -221,10 +222,11 @@ void TMK30OPFaultDataFileParser::LoadDataFromStream(TComtrade& recording, const 
             std::uint16_t* words = packets.data() + records * length;
             const std::size_t got = reader.ReadPacket(words, length);
             ++records;
+            if (got == 2 * length && PacketValid(words, length))
+                continue;
+            damaged.push_back(records - 1);
             if (got < 2 * length)
                 break;
-            if (PacketValid(words, length))
-                continue;
             if (debug) {
                 packets.resize((records + 2) * length);
                 FillDamaged(packets.data() + records * length, length, false, na);
@@ -280,6 +282,9 @@ void TMK30OPFaultDataFileParser::LoadDataFromStream(TComtrade& recording, const 
     else
         records = static_cast<std::size_t>(end);
     recording.SetSampleCount(static_cast<std::int64_t>(records));
+    if (const auto kept = std::lower_bound(damaged.begin(), damaged.end(), records) - damaged.begin())
+        Warn(onWarning, fmt::format("Comtrade warning : {} of {} samples come from damaged packets",
+                                    kept, records));
     if (debug)
         Warn(onWarning, fmt::sprintf("Podsumowanie PrbCnt=%u PktLen=%u\\e", records, length));
 
@@ -314,8 +319,12 @@ void TMK30OPTrendDataFileParser::LoadDataFromStream(TComtrade& recording, const 
     const std::size_t na = analogs.Count();
     const std::size_t recordSize = 2 * (na + 1);
     constexpr std::size_t Aligned = 30;
-    if (data.size() / recordSize < Aligned)
+    if (data.size() / recordSize < Aligned) {
+        Warn(onWarning, fmt::format("Comtrade warning : the data file holds {} records, fewer than "
+                                    "the {} that show where they start; none loaded",
+                                    data.size() / recordSize, Aligned));
         return;
+    }
 
     // Records from `offset` that are whole, begin with '#' and count on by one.
     const auto run = [&](std::size_t offset, std::size_t limit) {
@@ -349,6 +358,14 @@ void TMK30OPTrendDataFileParser::LoadDataFromStream(TComtrade& recording, const 
     if (end > count + 4)
         Warn(onWarning, fmt::sprintf(ParserText("KEY_CORRUPTED_REC2"), Seconds(end, segment.Rate),
                                      Seconds(count, segment.Rate)));
+    if (const std::size_t whole = (data.size() - offset) / recordSize; whole > n) {
+        const std::size_t at = offset + n * recordSize;
+        Warn(onWarning, fmt::format("Comtrade warning : {} of the {} records of the data file left "
+                                    "out: record {} {}",
+                                    whole - n, whole, n,
+                                    data[at] != '#' ? "does not start with '#'"
+                                                    : "breaks the record counter"));
+    }
     CheckUnfilled("TMK30OPTrendDataFileParser", recording, n, data.size(),
                   std::vector<bool>(na, true), std::vector<bool>(recording.Digitals().Count(), false));
     segment.SetEndSample(count);

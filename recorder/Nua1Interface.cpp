@@ -6,6 +6,7 @@
 #include "recorder/DataFileParsersUnit.h"
 #include "recorder/RecorderError.h"
 
+#include <fmt/format.h>
 #include <fmt/printf.h>
 
 #include <algorithm>
@@ -51,6 +52,11 @@ std::string NuaNameToText(std::string_view block)
     return name;
 }
 
+[[noreturn]] void Fail(const std::string& why)
+{
+    throw ERecorderError("TNua1Interface.Load: " + why);
+}
+
 struct Channel {
     std::string id, ccbm, units;
     std::uint32_t pen;
@@ -87,33 +93,42 @@ void TNua1Interface::Load(TComtrade& recording, const TStringArray&, const TWarn
                           const TStreamArray& streams, const std::string& selection) const
 try {
     if (streams.empty() || !streams[0])
-        return;
+        Fail("no stream to read");
     platform::Stream& stream = *streams[0];
     if (stream.Seek(0, platform::SeekOrigin::Begin) != 0)
-        return;
+        Fail("cannot seek the stream");
     const std::int64_t size = stream.Size();
-    const std::int64_t blocks = size < 0 ? 0 : size / static_cast<std::int64_t>(BlockSize);
+    if (size < 0)
+        Fail("cannot tell the size of the stream");
+    const std::int64_t blocks = size / static_cast<std::int64_t>(BlockSize);
     int k = 0;
     if (!platform::TryStrToInt(selection, k)) {
         if (blocks == 0)
-            return;
+            Fail(fmt::format("the file holds no whole recording ({} bytes, a recording takes {})",
+                             size, BlockSize));
         if (blocks == 1) {
             k = 1;
         } else {
+            if (!Query())
+                Fail(fmt::format("the file holds {} recordings and none was chosen", blocks));
             std::string answer;
             const std::string prompt =
                 fmt::sprintf(ParserText("KEY_SELECT_RECNUM"), static_cast<unsigned>(blocks));
-            if (!Query() || !Query()("Nua1", prompt, answer) || !platform::TryStrToInt(answer, k))
-                return;
+            if (!Query()("Nua1", prompt, answer))
+                return;  // the user cancelled
+            if (!platform::TryStrToInt(answer, k))
+                Fail(fmt::format("'{}' is not a recording number", answer));
         }
     }
     if (k < 1 || k > blocks)
-        return;
+        Fail(fmt::format("recording {} asked for, the file holds {}", k, blocks));
     if (stream.Seek((k - 1) * static_cast<std::int64_t>(BlockSize), platform::SeekOrigin::Begin) < 0)
-        return;
+        Fail("cannot seek the stream");
     const std::string block = bytes::ReadBlock(stream, BlockSize);
-    if (block.size() < BlockSize || !SumMatches(block))
-        return;
+    if (block.size() < BlockSize)
+        Fail(fmt::format("recording {} is short: {} of {} bytes read", k, block.size(), BlockSize));
+    if (!SumMatches(block))
+        Fail(fmt::format("recording {} has a wrong check sum", k));
 
     TObFileParam& p = recording.FileParam;
     p.StationName = (ParserText("KEY_NAME") +

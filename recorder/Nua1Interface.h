@@ -14,7 +14,8 @@ public:
     // Every whole block has a matching check sum.
     bool CanRead(platform::Stream& stream, const TWarningEvent& onWarning) const override;
     // Loads the block numbered by the selection text (from 1); without one, a file of several
-    // blocks asks the user through the input query. A load that stops leaves the recording empty.
+    // blocks asks the user through the input query. A cancelled question leaves the recording
+    // empty; a block that is missing, short or damaged, or that nobody chose, is an error.
     void Load(TComtrade& recording, const TStringArray& names, const TWarningEvent& onWarning,
               const TStreamArray& streams, const std::string& selection) const override;
 

@@ -41,9 +41,17 @@ inline std::string FuzzCfg(const char* type, std::uint8_t pick, unsigned analogs
            "\r\n" + (pick & 8 ? "0" : "1000") + "\r\n";
 }
 
-// The first input bytes choose the CFG (pick, analog count, status count in steps of 16,
+// How much one input may ask of a harness: the larger status counts come in `statusSteps` steps
+// of 17, and a recording that loads is saved only when `save` is set.
+struct DatFuzzLimits {
+    unsigned statusSteps = 256;
+    bool save = true;
+};
+
+// The first input bytes choose the CFG (pick, analog count, status count in steps of 17,
 // segment count), the rest is the .DAT; a recording that loads is saved in both encodings.
-inline int FuzzDataFile(const char* type, const std::uint8_t* data, std::size_t size)
+inline int FuzzDataFile(const char* type, const std::uint8_t* data, std::size_t size,
+                        DatFuzzLimits limits = {})
 {
     static const bool started = (StartUpCore(), true);
     (void)started;
@@ -51,7 +59,7 @@ inline int FuzzDataFile(const char* type, const std::uint8_t* data, std::size_t 
     if (size < Head)
         return 0;
     const unsigned analogs = data[1] % 32;
-    const unsigned digitals = data[0] & 1 ? 17u * (data[2] + 1u) : data[2] % 18;
+    const unsigned digitals = data[0] & 1 ? 17u * (data[2] % limits.statusSteps + 1u) : data[2] % 18;
     const unsigned segments = 1 + data[3] % 64;
     platform::MemoryStream cfg(FuzzCfg(type, data[0], analogs, digitals, segments));
     platform::MemoryStream dat(
@@ -63,6 +71,8 @@ inline int FuzzDataFile(const char* type, const std::uint8_t* data, std::size_t 
     } catch (const ERecorderError&) {
         return 0;
     }
+    if (!limits.save)
+        return 0;
     for (const char* format : {"ASCII", "BINARY"}) {
         TStringArray names;
         TOwnedStreams streams;

@@ -4,5 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return FuzzDataFile("MKK_RAW", data, size);
+    // The parser maps at most 12 modules of 15 inputs, so a few hundred status channels try
+    // every unmapped case; the writers have harnesses of their own.
+    return FuzzDataFile("MKK_RAW", data, size, {.statusSteps = 12, .save = false});
 }

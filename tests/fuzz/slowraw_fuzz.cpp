@@ -4,5 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return FuzzDataFile("SLOW_RAW", data, size);
+    // The parser fills no status channel: a few hundred of them try that as well as thousands;
+    // the writers have harnesses of their own.
+    return FuzzDataFile("SLOW_RAW", data, size, {.statusSteps = 12, .save = false});
 }

@@ -51,7 +51,9 @@ TEST(Hioki, MainPath)
     platform::PcFormatSettings().decimalSeparator = '.';
     EXPECT_TRUE(CanRead(THiokiInterface::Instance(), Hioki()));
     TComtrade r;
-    ASSERT_EQ(LoadError(THiokiInterface::Instance(), r, Hioki()), "");
+    std::vector<std::string> warnings;
+    ASSERT_EQ(LoadError(THiokiInterface::Instance(), r, Hioki(), "file", &warnings), "");
+    EXPECT_TRUE(warnings.empty());
     platform::PcFormatSettings().decimalSeparator = saved;
 
     EXPECT_EQ(r.FileParam.StationName, "Memory HiCorder, shot1");
@@ -79,22 +81,31 @@ TEST(Hioki, BrokenFiles)
         std::string text;
         std::string error;
         double rate;
+        std::vector<std::string> warnings;
     };
+    const std::string threeRows = "0\t1\t2\r\n1\t1\t2\r\n2\t1\t2\r\n";
     std::string unquoted = Hioki();
     unquoted.replace(unquoted.find("\"Trig Date\""), 11, "Trig Date");
     const Case cases[] = {
-        {"Trig Date without quotes", unquoted, "Błąd w linii 2 pliku Hioki", 0},
-        {"negative count", Hioki("", "-1"), "Błąd w linii 3 pliku Hioki", 0},
-        {"row of too few fields", Hioki("0\t1\r\n"), "Błąd w linii 11 pliku Hioki", 0},
-        {"file ends early", Hioki("0\t1\t2\r\n", "1000000000"), "Błąd w linii 12 pliku Hioki", 0},
-        {"value not a number", Hioki("0\t1\tx\r\n", "1"), "'x' is not a valid floating point value", 0},
-        {"one row: no rate", Hioki("0\t1\t2\r\n", "1"), "", 0},
-        {"times that do not increase", Hioki("0\t1\t2\r\n0\t1\t2\r\n", "2"), "", 0},
+        {"Trig Date without quotes", unquoted, "Błąd w linii 2 pliku Hioki", 0, {}},
+        {"negative count", Hioki("", "-1"), "Błąd w linii 3 pliku Hioki", 0, {}},
+        {"row of too few fields", Hioki("0\t1\r\n"), "Błąd w linii 11 pliku Hioki", 0, {}},
+        {"file ends early", Hioki("0\t1\t2\r\n", "1000000000"), "Błąd w linii 12 pliku Hioki", 0, {}},
+        {"value not a number", Hioki("0\t1\tx\r\n", "1"), "'x' is not a valid floating point value", 0, {}},
+        {"one row: no rate", Hioki("0\t1\t2\r\n", "1"), "", 0, {}},
+        {"times that do not increase", Hioki("0\t1\t2\r\n0\t1\t2\r\n", "2"), "", 0, {}},
+        {"rows beyond the count", Hioki(threeRows, "1"), "", 0,
+         {"Comtrade warning : 2 rows beyond the 1 of the header not loaded"}},
+        {"a broken row beyond the count", Hioki(threeRows + "x\r\n", "2"), "", 1,
+         {"Comtrade warning : 2 rows beyond the 2 of the header not loaded"}},
+        {"blank lines at the end", Hioki(threeRows + "\r\n \r\n\t", "3"), "", 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TComtrade r;
-        EXPECT_EQ(LoadError(THiokiInterface::Instance(), r, c.text), c.error);
+        std::vector<std::string> warnings;
+        EXPECT_EQ(LoadError(THiokiInterface::Instance(), r, c.text, "file", &warnings), c.error);
+        EXPECT_EQ(warnings, c.warnings);
         if (c.error.empty()) {
             EXPECT_EQ(r.Rates()[0].Rate, c.rate);
         }

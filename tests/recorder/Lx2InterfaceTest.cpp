@@ -30,7 +30,9 @@ TEST(Lx2, MainPath)
     const Bytes file = Lx2(3, 3);
     EXPECT_TRUE(CanRead(TLx2Interface::Instance(), file.Str()));
     TComtrade r;
-    ASSERT_EQ(LoadError(TLx2Interface::Instance(), r, file.Str()), "");
+    std::vector<std::string> warnings;
+    ASSERT_EQ(LoadError(TLx2Interface::Instance(), r, file.Str(), "file", &warnings), "");
+    EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(r.FileParam.StationName, "Stacja");
     EXPECT_EQ(r.FileParam.DeviceId, "LX2");
     EXPECT_EQ(r.FileParam.TriggerTime.ToString(), "01/01/2021,00:00:00.000000");
@@ -55,6 +57,7 @@ TEST(Lx2, HostileHeadersAndShortData)
         const char* what;
         Bytes file;
         std::string error;
+        std::vector<std::string> warnings;
     };
     Bytes shortHeader(1827);
     Bytes reversed = Lx2(3, 3);
@@ -66,19 +69,26 @@ TEST(Lx2, HostileHeadersAndShortData)
     Bytes tooMany = Lx2(3, 3);
     tooMany.U16(26, 17);
     const Case cases[] = {
-        {"short header", shortHeader, "Error reading header"},
-        {"first above last", reversed, "Incorrect header."},
-        {"input beyond 15", beyond, "Incorrect header."},
-        {"summed rate 0", zeroRate, "Incorrect header."},
-        {"count above 16", tooMany, "Incorrect header."},
-        {"ten frames missing", Lx2(20, 9), ""},  // the short read counts one frame
-        {"eleven frames missing", Lx2(20, 8), "Nie kompletne dane"},
-        {"a huge count", Lx2(0xFFFFFFFF, 2), "Nie kompletne dane"},
+        {"short header", shortHeader, "Error reading header", {}},
+        {"first above last", reversed, "Incorrect header.", {}},
+        {"input beyond 15", beyond, "Incorrect header.", {}},
+        {"summed rate 0", zeroRate, "Incorrect header.", {}},
+        {"count above 16", tooMany, "Incorrect header.", {}},
+        {"one frame missing", Lx2(20, 19), "",
+         {"Comtrade warning : the file holds 19 of 20 samples; 1 filled with 0"}},
+        {"a part frame", Lx2(20, 19).Append("\x01\x80"), "",
+         {"Comtrade warning : the file holds 19 of 20 samples; 1 filled with 0"}},
+        {"eleven frames missing", Lx2(20, 9), "",  // the short read counts one frame
+         {"Comtrade warning : the file holds 9 of 20 samples; 11 filled with 0"}},
+        {"twelve frames missing", Lx2(20, 8), "Nie kompletne dane", {}},
+        {"a huge count", Lx2(0xFFFFFFFF, 2), "Nie kompletne dane", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TComtrade r;
-        EXPECT_EQ(LoadError(TLx2Interface::Instance(), r, c.file.Str()), c.error);
+        std::vector<std::string> warnings;
+        EXPECT_EQ(LoadError(TLx2Interface::Instance(), r, c.file.Str(), "file", &warnings), c.error);
+        EXPECT_EQ(warnings, c.warnings);
         EXPECT_LE(r.GetSampleCount(), 20);
     }
     Bytes flag = Lx2(3, 3);

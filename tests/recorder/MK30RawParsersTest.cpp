@@ -96,6 +96,9 @@ TEST(MkkRaw, TruncationDamageAndShortFiles)
         std::int64_t samples;
         std::vector<std::string> warnings;
     };
+    std::string everySecond(4, '\0');
+    for (int i = 0; i < 20; ++i)
+        everySecond += Packet(i, i % 2 == 1);
     const std::string cut = "rec7: uszkodzony plik danych. Obcięcie z 0.025[s] do 0.020[s]\\e";
     const Case cases[] = {
         {"end up to 4 above", 24, Packets(20), 0, "", 20, {}},
@@ -104,10 +107,18 @@ TEST(MkkRaw, TruncationDamageAndShortFiles)
          {"rec7: przerwana rejestracja. Obcięcie z 0.025[s] do 0.020[s]\\e"}},
         {"more packets than the CFG", 10, Packets(20), 0, "", 10, {}},
         {"end 0: what the file holds", 0, Packets(20), 0, "", 20, {}},
-        {"damaged packet kept", 20, Packets(20, 5), 0, "", 20, {}},
+        {"damaged packet kept", 20, Packets(20, 5), 0, "", 20,
+         {"Comtrade warning : 1 of 20 samples come from damaged packets"}},
         {"damaged packet filled", 22, Packets(20, 5), 1, "", 22,
          {"Uszkodzenie PrbNr=8 PktLen=3/5 FileOffset=80:0x50:39.2%\\e",
+          "Comtrade warning : 1 of 22 samples come from damaged packets",
           "Podsumowanie PrbCnt=22 PktLen=5\\e"}},
+        {"damaged packet beyond the CFG", 10, Packets(20, 15), 0, "", 10, {}},
+        {"every second packet damaged", 20, everySecond, 0, "", 20,
+         {"Comtrade warning : 10 of 20 samples come from damaged packets"}},
+        {"incomplete last packet", 21, Packets(20) + std::string("\0\1\0", 3), 0, "", 21,
+         {"Comtrade warning : 1 of 21 samples come from damaged packets"}},
+        {"incomplete packet beyond the CFG", 20, Packets(20) + std::string("\0\1\0", 3), 0, "", 20, {}},
         {"39 words", 20, std::string(78, '\x01'), 0, "", 0, {"Niepoprawny plik *.DAT ."}},
         {"no packet start", 20, std::string(200, '\0'), 0, "", 0, {"Niepoprawny plik *.DAT ."}},
     };
@@ -152,13 +163,26 @@ TEST(SlowRaw, AlignedRecords)
         std::int64_t samples;
         std::vector<std::string> warnings;
     };
+    const std::string jump =
+        "Comtrade warning : 100 of the 600 records of the data file left out: record 500 breaks "
+        "the record counter";
+    std::string noMark = Trend(100);
+    noMark[60 * 8] = '$';
     const Case cases[] = {
         {"aligned", 300, Trend(300), 300, {}},
         {"one word late", 300, Trend(300, 1), 300, {}},
         {"counter jump", 600, Trend(600, 0, 500), 500,
-         {"Uszkodzony plik danych. Obcięcie z 0.600[s] do 0.500[s]\\e"}},
+         {"Uszkodzony plik danych. Obcięcie z 0.600[s] do 0.500[s]\\e", jump}},
+        {"counter jump within 4 of the end sample", 504, Trend(600, 0, 500), 500, {jump}},
+        {"counter jump, no end sample", 0, Trend(600, 0, 500), 500, {jump}},
+        {"record without its mark", 0, noMark, 60,
+         {"Comtrade warning : 40 of the 100 records of the data file left out: record 60 does not "
+          "start with '#'"}},
         {"longer than the CFG", 30, Trend(40), 40, {}},
-        {"too short", 30, Trend(29), 0, {}},
+        {"a part record at the end", 30, Trend(40) + "#\x28", 40, {}},
+        {"too short", 30, Trend(29), 0,
+         {"Comtrade warning : the data file holds 29 records, fewer than the 30 that show where "
+          "they start; none loaded"}},
         {"no aligned records", 30, std::string(400, '#'), 0, {"Niepoprawny plik *.DAT ."}},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,29 @@
 
 namespace {
 
+// Memory that claims a larger size than it holds, as a file whose read fails part way.
+class ShortReadStream final : public platform::Stream {
+public:
+    ShortReadStream(std::string bytes, std::int64_t claimed)
+        : bytes_(std::move(bytes)), claimed_(claimed)
+    {
+    }
+    std::int64_t Size() const override { return claimed_; }
+    std::int64_t Position() const override { return bytes_.Position(); }
+    std::int64_t Seek(std::int64_t offset, platform::SeekOrigin origin) override
+    {
+        return bytes_.Seek(offset, origin);
+    }
+    std::size_t Read(void* buffer, std::size_t count) override { return bytes_.Read(buffer, count); }
+    bool Write(const void*, std::size_t) override { return false; }
+    bool Truncate() override { return false; }
+    using Stream::Write;
+
+private:
+    platform::MemoryStream bytes_;
+    std::int64_t claimed_;
+};
+
 // One block: start 2009-01-01 12:05:11.100, trigger 250 ms later, name "AB C", Ns = `ns`.
 std::string Block(unsigned ns = 7, unsigned dateWord = 0x3A21)
 {
@@ -80,28 +103,67 @@ TEST(Nua1, ChoiceAmongBlocksAndDamage)
 
     std::string wrongSum = Block();
     wrongSum[100] ^= 1;
+    const auto answer = [](const char* text, bool given = true) {
+        return [=](const std::string&, const std::string&, std::string& value) {
+            value = text;
+            return given;
+        };
+    };
     struct Case {
         const char* what;
         std::string file;
         std::string selection;
+        TInputQuery query;
+        std::string error;
         std::int64_t samples;
     };
+    const std::string who = "TNua1Interface.Load: ";
     const Case cases[] = {
-        {"no one to ask", two, "", 0},
-        {"selection text", two, "1", 1000},
-        {"block past the file", two, "3", 0},
-        {"block 0", two, "0", 0},
-        {"wrong check sum", wrongSum, "", 0},
-        {"empty file", "", "", 0},
-        {"a date that is none", Block(7, 0x3A20), "", 1000},
+        {"no one to ask", two, "", nullptr, who + "the file holds 2 recordings and none was chosen", 0},
+        {"the user cancels", two, "", answer("2", false), "", 0},
+        {"an answer that is no number", two, "", answer("drugi"),
+         who + "'drugi' is not a recording number", 0},
+        {"an answer past the file", two, "", answer("3"), who + "recording 3 asked for, the file holds 2", 0},
+        {"selection text", two, "1", nullptr, "", 1000},
+        {"block past the file", two, "3", nullptr, who + "recording 3 asked for, the file holds 2", 0},
+        {"block 0", two, "0", nullptr, who + "recording 0 asked for, the file holds 2", 0},
+        {"wrong check sum", wrongSum, "", nullptr, who + "recording 1 has a wrong check sum", 0},
+        {"second block damaged", Block(1) + wrongSum, "2", nullptr,
+         who + "recording 2 has a wrong check sum", 0},
+        {"empty file", "", "", nullptr,
+         who + "the file holds no whole recording (0 bytes, a recording takes 4092)", 0},
+        {"less than a block", Block().substr(0, 4091), "1", nullptr,
+         who + "recording 1 asked for, the file holds 0", 0},
+        {"a date that is none", Block(7, 0x3A20), "", nullptr, "", 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SetNua1InputQuery(c.query);
         TComtrade r;
         platform::MemoryStream stream(c.file);
-        EXPECT_NO_THROW(TNua1Interface::Instance().Load(r, {"x"}, nullptr, {&stream}, c.selection));
+        std::string error;
+        try {
+            TNua1Interface::Instance().Load(r, {"x"}, nullptr, {&stream}, c.selection);
+        } catch (const ERecorderError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
         EXPECT_EQ(r.GetSampleCount(), c.samples);
         EXPECT_EQ(r.Analogs().Count(), c.samples ? 3u : 0u);
+    }
+    SetNua1InputQuery(nullptr);
+
+    for (const std::int64_t claimed : {std::int64_t{2 * 4092}, std::int64_t{-1}}) {
+        ShortReadStream stream(Block(1) + Block(2).substr(0, 4000), claimed);
+        TComtrade r;
+        try {
+            TNua1Interface::Instance().Load(r, {"x"}, nullptr, {&stream}, "2");
+            ADD_FAILURE() << "a short read loaded";
+        } catch (const ERecorderError& e) {
+            EXPECT_EQ(e.what(), who + (claimed < 0 ? "cannot tell the size of the stream"
+                                                    : "recording 2 is short: 4000 of 4092 bytes read"));
+        }
+        EXPECT_EQ(r.GetSampleCount(), 0);
     }
     TComtrade undated;
     LoadError(TNua1Interface::Instance(), undated, Block(7, 0x3A20));
