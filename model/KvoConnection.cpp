@@ -146,8 +146,9 @@ bool TKvo::ReadDeviceSerialNumber(std::string& err, std::int32_t& serial, bool l
     serial = block[898 - SettingsFirstRegister];
     if (load)
         AcceptDeviceSerialNumber(serial);
-    // The controller's year of production, also over a settings file loaded just now.
-    View.SetControlText(ctl::EditRokProd, std::to_string(block[899 - SettingsFirstRegister]));
+    // The controller's year of production, but not beside another controller's settings file.
+    const bool ownFile = !IsLoaded() || SerialNumber == serial;
+    View.SetControlText(ctl::EditRokProd, ownFile ? std::to_string(block[899 - SettingsFirstRegister]) : "####");
     return true;
 }
 
@@ -228,7 +229,8 @@ bool TKvo::ReadSettingsFromDevice(std::string& err)
         SettingsImage = block;
         ShowTimes();
         ShowProgramBits();
-        View.SetControlText(ctl::EditRokProd, std::to_string(SettingsRegister(899)));
+        if (!IsLoaded() || SerialNumber == serial)
+            View.SetControlText(ctl::EditRokProd, std::to_string(SettingsRegister(899)));
     }
     // Port 2 is shown only when every register the version has was read.
     if (ok && Features[feature::Port2Read]) {

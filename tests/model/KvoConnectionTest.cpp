@@ -44,6 +44,16 @@ TEST_F(KvoConnection, ConnectsAndLoadsTheFileOfTheSerialNumber)
     EXPECT_TRUE(view.pollTimer);
     EXPECT_TRUE(Logged("Połączono"));
     EXPECT_EQ(Traffic(), (Requests{"3 801 120"}));
+    EXPECT_EQ(view["EditRokProd"].text, "2026");
+}
+
+TEST_F(KvoConnection, NoYearBesideAnotherControllersFile)
+{
+    ASSERT_TRUE(kvo.LoadFromFile(WriteSettings("KVO005.txt", VersionSettingsFile(3)), err)) << err;
+    view.dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Nie znaleziono pliku nastaw dla numeru 1");
+    ASSERT_TRUE(Connect()) << err;
+    EXPECT_EQ(kvo.SerialNumber, 5);
+    EXPECT_EQ(view["EditRokProd"].text, "####");
 }
 
 TEST_F(KvoConnection, SeveralFilesAreChosenOrTheChoiceCancelled)
