@@ -225,7 +225,7 @@ TEST(SettingsTree, FloatTextThatIsNoNumberKeepsWhatTheFileSays)
     for (const char* kept :
          {"VALUE=\"INF\" DEFVALUE=\"-inf\"", "VALUE=\"-INF\" DEFVALUE=\"2.5\"",
           "VALUE=\"abc\" DEFVALUE=\"2.5 s\"", "VALUE=\"NAN\" DEFVALUE=\"1e400\"",
-"VALUE=\"1.5\" DEFVALUE=\"2.5\""})
+          "VALUE=\"1.5\" DEFVALUE=\"2.5\""})
         EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
 
     // The handler refuses such a value when it is checked.
@@ -247,8 +247,9 @@ TEST(SettingsTree, UnknownTypeWordIsKept)
     TempDir dir;
     root->SaveToFile((dir / "a.xml").string());
     const std::string saved = FileBytes(dir / "a.xml");
-    for (const char* kept : {"NAME=\"A\" TYPE=\"UINT\" VALUE=\"1\"", "NAME=\"B\" TYPE=\"float\" VALUE=\"1.5\"",
-                             "NAME=\"C\" TYPE=\"\"", "NAME=\"D\" TYPE=\"INT\"", "NAME=\"E\" TYPE=\"?\""})
+    for (const char* kept :
+         {"NAME=\"A\" TYPE=\"UINT\" VALUE=\"1\"", "NAME=\"B\" TYPE=\"float\" VALUE=\"1.5\"",
+          "NAME=\"C\" TYPE=\"\"", "NAME=\"D\" TYPE=\"INT\"", "NAME=\"E\" TYPE=\"?\""})
         EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
 }
 
