@@ -139,7 +139,8 @@ public:
     // DoMessage; `report` is passed on unchanged to the children for descendants to use.
     virtual bool CompareTo(TLhXMLNode& old, const TXmlMessageHandler& report = {});
     // With an empty sub-path writes the whole tree, keeping the old file as a backup;
-    // otherwise merges this node into the file under the sub-path.
+    // otherwise merges this node into the file under the sub-path, replacing the node of the
+    // same tag and NAME there, or adding it where there is none.
     virtual void SaveToFile(const std::string& fileName, std::string_view subPath = {});
 
     // Structure.
@@ -218,7 +219,8 @@ public:
     void AssignTree(TLhXMLNode& source, bool plain);
 
     // Text form.
-    // Reads the attributes and children of this node, whose start tag was just read.
+    // Reads the attributes and children of this node, whose start tag was just read; kind 11
+    // when the stream ends before the node does.
     void ReadFromStream(TTextStream& stream, bool utf8, bool plain);
     // Appends the node and its subtree; nodes and attributes sharing a bit with mask are
     // skipped.

@@ -64,13 +64,14 @@ void TLhXmlDocument::ReadFromStream(TTextStream& stream, bool plain)
     stream.SetPosition(utf8 ? 3 : 0);
     stream.Line = 0;
     stream.Char = 0;
+    stream.InTag = false;
 
     bool inDeclaration = false;
     while (!stream.AtEnd()) {
         std::string_view token;
         std::uint8_t flags = 0;
         ScanToken(stream, token, flags);
-        // Nothing, or a lone '<' at the end of the file.
+        // Nothing, or a lone '<' at the end of the file (which the check below refuses).
         if (token.empty() && ((flags & ~tfEnd) == 0 || flags == (tfOpen | tfEnd)))
             continue;
         if ((!inDeclaration && !(flags & tfOpen)) || (flags & tfOpen && flags & tfSlash))
@@ -106,6 +107,11 @@ void TLhXmlDocument::ReadFromStream(TTextStream& stream, bool plain)
             }
         }
     }
+    // A text cut short is no document: what it lacks would be lost by the next save.
+    if (stream.InTag)
+        Raise(xkUnexpectedEnd, "Xml. Unexpected end of file in a tag.", stream);
+    if (!main)
+        Raise(xkUnexpectedEnd, "Xml. Unexpected end of file before the main node.", stream);
     main_ = std::move(main);
     declaration_ = std::move(declaration);
 }
@@ -173,11 +179,38 @@ std::string XmlBackupName(const std::string& fileName)
     return backup;
 }
 
+namespace {
+
+// The file holds a document cut short: one the reader refuses for ending too early.
+bool IsCutXmlFile(const std::string& fileName)
+{
+    std::string bytes;
+    if (!platform::ReadWholeFile(fileName, bytes))
+        return false;
+    TTextStream stream(bytes, TTextStream::Borrow{});
+    try {
+        TLhXmlDocument().ReadFromStream(stream, true);
+    } catch (const XLhException& e) {
+        return e.Kind() == xkUnexpectedEnd;
+    }
+    return false;
+}
+
+} // namespace
+
 void SaveXmlWithBackup(const std::string& fileName, std::string_view bytes)
 {
     std::string error;
+    const std::string backup = XmlBackupName(fileName);
+    std::error_code ec;
+    // A cut file never takes the place of the whole copy kept in the backup.
+    if (std::filesystem::exists(backup, ec) && IsCutXmlFile(fileName)) {
+        if (platform::WriteFileAtomic(fileName, bytes, &error))
+            return;
+        throw std::runtime_error("Cannot create file \"" + fileName + "\". " + error);
+    }
     platform::SaveFailure failure = platform::SaveFailure::None;
-    if (platform::WriteFileWithBackup(fileName, XmlBackupName(fileName), bytes, &error, &failure))
+    if (platform::WriteFileWithBackup(fileName, backup, bytes, &error, &failure))
         return;
     // A backup that cannot be made does not stop the save.
     if (failure == platform::SaveFailure::Backup && platform::WriteFileAtomic(fileName, bytes, &error))
@@ -207,7 +240,14 @@ void TLhXMLNode::SaveToFile(const std::string& fileName, std::string_view subPat
     std::error_code ec;
     if (std::filesystem::exists(fileName, ec))
         document.LoadFromFile(fileName, true);
-    TLhXMLNode* target = document.FindOrCreatePath(std::string(subPath) + "\\" + tag_, true);
+    // The node replaces its counterpart under the sub-path (same tag and NAME), or is added.
+    TLhXMLNode* parent = document.FindOrCreatePath(subPath, true);
+    TLhXMLNode* target = parent->FindCounterpart(*this);
+    if (!target) {
+        if (!IsValidXmlName(tag_))
+            throw XLhException(xkBadName, "XML. Wrong node name:" + tag_);
+        target = parent->CreateChild(tag_, true);
+    }
     target->Clear(true);
     target->AssignTree(*this, true);
     document.SaveToFile(fileName);

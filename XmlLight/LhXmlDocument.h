@@ -34,6 +34,7 @@ public:
     // document as it was.
     void LoadFromFile(const std::string& fileName, bool plain);
     // Reads a whole document from the stream's start, replacing this one's content on success.
+    // A text that ends inside an element or a tag, or holds no main node, is kind 11.
     void ReadFromStream(TTextStream& stream, bool plain);
     // The node at a "\"-separated path of tags, made where missing; the first element must be
     // the main node's tag (kind 7).
@@ -50,6 +51,7 @@ private:
 std::string XmlBackupName(const std::string& fileName);
 
 // Writes the bytes to a temporary file, then keeps the old file under the backup name and
-// moves the new one into place. Throws std::runtime_error with the reason on failure, leaving
-// the target as it was.
+// moves the new one into place; an old file cut short (one the reader refuses for ending too
+// early) is replaced without taking the place of an existing backup. Throws
+// std::runtime_error with the reason on failure, leaving the target as it was.
 void SaveXmlWithBackup(const std::string& fileName, std::string_view bytes);

@@ -15,6 +15,7 @@ enum XLhKind : int {
     xkTooDeep = 8,           // elements nested beyond the reader's limit
     xkCopyIntoSelf = 9,      // a tree copied into its own subtree
     xkFileNotExist = 10,     // missing file
+    xkUnexpectedEnd = 11,    // reader: the text ends inside an element or a tag, or holds none
 };
 
 class XLhException : public std::runtime_error {

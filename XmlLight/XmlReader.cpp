@@ -118,6 +118,7 @@ void TLhXMLNode::ReadNode(ReadState& state, unsigned depth)
             // or a name without a value.
             const std::size_t position = stream.Position();
             const unsigned line = stream.Line, chr = stream.Char;
+            const bool inTag = stream.InTag;
             std::string_view next;
             std::uint8_t nextFlags = 0;
             xml_scan::ScanTokenInline(stream, next, nextFlags);
@@ -139,13 +140,14 @@ void TLhXMLNode::ReadNode(ReadState& state, unsigned depth)
                 stream.SetPosition(position);
                 stream.Line = line;
                 stream.Char = chr;
+                stream.InTag = inTag;
                 store(token, {});
             }
         }
 
         if ((flags & tfOpen) && !(flags & tfSlash)) {
             if (token.empty() && flags == (tfOpen | tfEnd))
-                break;  // a lone '<' at the end of the file
+                break;  // a lone '<' at the end of the file: the node stays open
             if (depth >= kXmlMaxDepth)
                 throw XLhException(xkTooDeep,
                                    fmt::format("Xml. Nodes nested too deep. Line={} Char={}",
@@ -171,6 +173,10 @@ void TLhXMLNode::ReadNode(ReadState& state, unsigned depth)
         if (flags & tfEnd)
             break;
     }
+    if (!complete)
+        throw XLhException(xkUnexpectedEnd,
+                           fmt::format("Xml. Unexpected end of file in node: {}. Line={} Char={}",
+                                       GetTagPath(), stream.Line + 1, stream.Char + 1));
     // The read values reach the node's fields as set or copied ones do; a plain node's hook
     // does nothing. The hook may change the list, so it gets copies.
     if (typeid(*this) != typeid(TLhXMLNode)) {

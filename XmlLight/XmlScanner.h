@@ -168,6 +168,8 @@ inline void ScanTokenInline(TTextStream& stream, std::string_view& token, std::u
     token = first == none ? std::string_view() : data.substr(first, last + 1 - first);
     if (pos >= size)
         f |= tfEnd;
+    if (f & (tfOpen | tfClose))
+        stream.InTag = !(f & tfClose);
     flags = f;
 }
 

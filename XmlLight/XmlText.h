@@ -10,7 +10,8 @@
 class TLhXMLNode;
 
 // A read buffer with the line and character counters the reader's messages show (each plus
-// one): lines are LF bytes passed, characters the bytes passed since the last LF.
+// one): lines are LF bytes passed, characters the bytes passed since the last LF. InTag tells
+// whether the last '<' scanned still waits for its '>'.
 class TTextStream {
 public:
     explicit TTextStream(std::string bytes) : owned_(std::move(bytes)), data_(owned_) {}
@@ -27,6 +28,7 @@ public:
 
     unsigned Line = 0;
     unsigned Char = 0;
+    bool InTag = false;
 
 private:
     std::string owned_;

@@ -9,7 +9,7 @@
 // '.' as the decimal separator, then ','; x is 0 when neither reads.
 bool ParseFloat(std::string_view text, double& x);
 double ParseFloatDef(std::string_view text, double defaultValue);
-// The text contains "INF" (any case): no number, an infinity a FLOAT item keeps as written.
+// The text contains "INF" (any case).
 bool HoldsInf(std::string_view text);
 // A text containing "INF" (any case) gives not-a-number; otherwise the number with '.' as the
 // decimal separator, or the default.

@@ -49,14 +49,14 @@ constexpr Text kTexts[] = {
     {"TXT028_s", "Plik nie istnieje %s"},
 };
 
-// A FLOAT text as the item keeps it in memory: the number in the PC's form; an infinity as
-// the file writes it.
+// A FLOAT text as the item keeps it in memory: the number in the PC's form; a text that holds
+// no number (an infinity, a word, a number out of range) as the file writes it.
 std::string FloatInPcForm(const std::string& text)
 {
-    if (HoldsInf(text))
+    double x = 0;
+    if (!ParseFloat(text, x))
         return text;
-    return platform::FloatToStr(ParseFloatDef(text, 0),
-                                platform::PcFormatSettings().decimalSeparator);
+    return platform::FloatToStr(x, platform::PcFormatSettings().decimalSeparator);
 }
 
 } // namespace
@@ -140,6 +140,7 @@ TSettItem::~TSettItem() = default;
 void TSettItem::SetType(std::uint8_t index)
 {
     type_ = index;
+    typeWord_.reset();
     handler_ = MakeXCfgTool(index, *this);
 }
 
@@ -195,7 +196,8 @@ void TSettItem::SetChildShortDescr(std::string_view text)
 void TSettItem::StoreAttributes()
 {
     TSttObject::StoreAttributes();
-    SetAttribute("TYPE", SettTypeWords[type_ < SettTypeWords.size() ? type_ : 0]);
+    SetAttribute("TYPE", typeWord_ ? *typeWord_
+                                   : SettTypeWords[type_ < SettTypeWords.size() ? type_ : 0]);
     if (hasValue_)
         SetAttribute("VALUE", handler_->GetDisplayText());
     if (hasDefault_)
@@ -205,9 +207,11 @@ void TSettItem::StoreAttributes()
 void TSettItem::AttributeChanged(const std::string& name, const std::string& value)
 {
     TSttObject::AttributeChanged(name, value);
-    if (name == "TYPE")
+    if (name == "TYPE") {
         SetType(TypeIndexOf(value));
-    else if (name == "VALUE")
+        if (type_ == stUnknown)
+            typeWord_ = value;
+    } else if (name == "VALUE")
         SetValue(value);
 }
 

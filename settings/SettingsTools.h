@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,13 +62,13 @@ public:
 
     void StoreAttributes() override;
     void AttributeChanged(const std::string& name, const std::string& value) override;
-    // VALUE becomes the loaded value (a FLOAT one in the PC's number form); DEFVALUE the
-    // default; so a loaded item is not modified.
+    // VALUE becomes the loaded value (a FLOAT number in the PC's form, other FLOAT text as
+    // written); DEFVALUE the default; so a loaded item is not modified.
     void AfterLoad() override;
     std::string_view GetTagName() const override { return ClassTag(); }
     void SelectLanguage(std::string_view language) override;
 
-    // Makes the value handler of the type.
+    // Makes the value handler of the type. A TYPE word of no type is kept for writing.
     void SetType(std::uint8_t index);
     std::uint8_t Type() const { return type_; }
     TBaseXCfgTool& Handler() const { return *handler_; }
@@ -94,6 +95,7 @@ public:
 
 private:
     std::uint8_t type_ = stUnknown;
+    std::optional<std::string> typeWord_;  // a TYPE word read that names no type
     std::unique_ptr<TBaseXCfgTool> handler_;
     std::string value_;
     std::string default_;

@@ -238,10 +238,11 @@ bool TFloatXCfgTool::Validate(std::string& text, std::string& message)
 }
 
 namespace {
-// A FLOAT text as a file holds it: the number with '.', an infinity as written.
+// A FLOAT text as a file holds it: the number with '.', a text that holds no number as written.
 std::string FloatInFileForm(const std::string& text)
 {
-    return text.empty() || HoldsInf(text) ? text : XmlFloatToStr(ParseFloatDef(text, 0));
+    double x = 0;
+    return ParseFloat(text, x) ? XmlFloatToStr(x) : text;
 }
 } // namespace
 

@@ -8,11 +8,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "model/CommentText.h"
+#include "model/ControlNames.h"
 #include "model/KvoNameTables.h"
 #include "model/nastawy.h"
 #include "device/MdbComp.h"
+#include "platform/SerialTermiosPort.h"
+#include "platform/Sleeper.h"
 #include "platform/Stream.h"
 #include "startup/StartUp.h"
 #include "tests/model/HeadlessKvoView.h"
@@ -24,37 +31,125 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The window with nobody at it; the comment goes into its memo as the window's does.
+// The window with nobody at it; the comment goes into its memo as the window's does. Its own
+// controls are kept in a table by their place in one index made for all inputs, so that the
+// many controls a load touches are found without building a key; any other name goes to the
+// headless window, which records it.
 class FuzzView : public HeadlessKvoView {
 public:
-    FuzzView()
+    FuzzView() : own_(Index().size()) { grid[0] = {"Nastawa", "Wartość", "Jednostka"}; }
+
+    bool HasControl(std::string_view name) const override
     {
-        grid[0] = {"Nastawa", "Wartość", "Jednostka"};
-        controls["memoComment"];
+        return Own(name) || HeadlessKvoView::HasControl(name);
     }
-    void ShowComment() override { (*this)["memoComment"].text = CommentMemoText(model->Comment); }
+    std::string ControlText(std::string_view name) const override
+    {
+        const Control* c = Own(name);
+        return c ? c->text : HeadlessKvoView::ControlText(name);
+    }
+    void SetControlText(std::string_view name, const std::string& text) override
+    {
+        if (Control* c = Own(name))
+            c->text = text;
+        else
+            HeadlessKvoView::SetControlText(name, text);
+    }
+    bool ControlVisible(std::string_view name) const override
+    {
+        const Control* c = Own(name);
+        return c ? c->visible : HeadlessKvoView::ControlVisible(name);
+    }
+    void SetControlVisible(std::string_view name, bool visible) override
+    {
+        if (Control* c = Own(name))
+            c->visible = visible;
+        else
+            HeadlessKvoView::SetControlVisible(name, visible);
+    }
+    bool ControlChecked(std::string_view name) const override
+    {
+        const Control* c = Own(name);
+        return c ? c->checked : HeadlessKvoView::ControlChecked(name);
+    }
+    void SetControlChecked(std::string_view name, bool checked) override
+    {
+        if (Control* c = Own(name))
+            c->checked = checked;
+        else
+            HeadlessKvoView::SetControlChecked(name, checked);
+    }
+    bool ControlEnabled(std::string_view name) const override
+    {
+        const Control* c = Own(name);
+        return c ? c->enabled : HeadlessKvoView::ControlEnabled(name);
+    }
+    void SetControlEnabled(std::string_view name, bool enabled) override
+    {
+        if (Control* c = Own(name))
+            c->enabled = enabled;
+        else
+            HeadlessKvoView::SetControlEnabled(name, enabled);
+    }
+    void SetControlColor(std::string_view name, std::uint32_t color) override
+    {
+        if (Control* c = Own(name))
+            c->color = color;
+        else
+            HeadlessKvoView::SetControlColor(name, color);
+    }
+
+    void ShowComment() override
+    {
+        SetControlText(ctl::memoComment, CommentMemoText(model->Comment));
+    }
     IDialogService& Dialogs() override { return dialogs_; }
 
     const TKvo* model = nullptr;
 
 private:
+    static const std::unordered_map<std::string_view, std::size_t>& Index()
+    {
+        static const auto index = [] {
+            std::unordered_map<std::string_view, std::size_t> made;
+            for (const std::string& name : ctl::AllControlNames())
+                made.emplace(name, made.size());
+            return made;
+        }();
+        return index;
+    }
+    const Control* Own(std::string_view name) const
+    {
+        const auto it = Index().find(name);
+        return it == Index().end() ? nullptr : &own_[it->second];
+    }
+    Control* Own(std::string_view name)
+    {
+        return const_cast<Control*>(std::as_const(*this).Own(name));
+    }
+
+    std::vector<Control> own_;
     SilentDialogs dialogs_;
 };
 
-// The file an input stands for. An input that begins with 0xFF and a 16-bit count repeats the
-// rest that many times (up to 2 MB), so that lines far longer than the fuzzer grows its inputs
-// are tried too.
-std::string FileBytes(const std::uint8_t* data, std::size_t size)
+// The longest file an input stands for: twice a full settings file. A run takes time in
+// proportion to its file, so this bounds every run.
+constexpr std::size_t kMaxFile = 16u << 10;
+
+// The file an input stands for, cut at kMaxFile. An input that begins with 0xFF and a 16-bit
+// count repeats the rest that many times, so that lines longer than the fuzzer grows its
+// inputs are tried too.
+std::string InputFile(const std::uint8_t* data, std::size_t size)
 {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (size < 4 || data[0] != 0xFF)
-        return bytes;
+        return std::string(bytes.substr(0, kMaxFile));
     const std::size_t count = data[1] | (data[2] << 8);
-    const std::string piece = bytes.substr(3);
+    const std::string_view piece = bytes.substr(3);
     std::string file;
-    for (std::size_t i = 0; i < count && file.size() < (2u << 20); ++i)
+    for (std::size_t i = 0; i < count && file.size() < kMaxFile; ++i)
         file += piece;
-    return file;
+    return file.substr(0, kMaxFile);
 }
 
 }  // namespace
@@ -74,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     {
         platform::FileStream file;
-        if (!file.Open(source.string(), platform::FileMode::Create) || !file.Write(FileBytes(data, size)))
+        if (!file.Open(source.string(), platform::FileMode::Create) || !file.Write(InputFile(data, size)))
             std::abort();
     }
     fs::remove(target);
@@ -82,7 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     KvoNames().Reset();
     FuzzView view;
-    TKvo kvo(view, std::make_unique<TKvoLink>(std::make_unique<TMdb>(), ""));
+    // A port that is never opened: the machine's serial ports are not looked for.
+    TKvo kvo(view, std::make_unique<TKvoLink>(
+                       std::make_unique<TMdb>(std::make_unique<TermiosSerialPort>(), DefaultSleeper()),
+                       ""));
     view.model = &kvo;
     std::string err;
     if (!kvo.LoadFromFile(source.string(), err))

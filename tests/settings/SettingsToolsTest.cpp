@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -188,31 +190,66 @@ TEST(SettingsTree, RemovedChildrenLeaveTheModifiedCount)
     EXPECT_FALSE(root->Modified);
 }
 
-// An infinity in a FLOAT item stays as the file writes it, loaded and saved.
-TEST(SettingsTree, FloatInfinityKeepsWhatTheFileSays)
+// A FLOAT text that holds no number (an infinity, a word, a number out of range) stays as the
+// file writes it, loaded and saved, and the item is not modified.
+TEST(SettingsTree, FloatTextThatIsNoNumberKeepsWhatTheFileSays)
 {
     const PcSeparator comma(',');
-    auto doc = Load("<GROUP NAME=\"R\">"
-                    "<ITEM NAME=\"A\" TYPE=\"FLOAT\" VALUE=\"INF\" DEFVALUE=\"-inf\"/>"
-                    "<ITEM NAME=\"B\" TYPE=\"FLOAT\" VALUE=\"-INF\" DEFVALUE=\"2.5\"/>"
-                    "<ITEM NAME=\"C\" TYPE=\"FLOAT\" VALUE=\"abc\"/></GROUP>");
-    TSettGroup* root = Root(*doc);
     const struct {
-        const char* name;
         const char* value;
         const char* defaultValue;
-    } cases[] = {{"A", "INF", "-inf"}, {"B", "-INF", "2,5"}, {"C", "0", ""}};
-    for (const auto& c : cases) {
-        TSettItem* item = root->FindItem(c.name);
-        EXPECT_EQ(item->Value(), c.value) << c.name;
-        EXPECT_EQ(item->Default(), c.defaultValue) << c.name;
-        EXPECT_FALSE(item->Modified) << c.name;
+        const char* inMemory;
+        const char* inMemoryDefault;
+    } cases[] = {
+        {"INF", "-inf", "INF", "-inf"},
+        {"-INF", "2.5", "-INF", "2,5"},
+        {"abc", "2.5 s", "abc", "2.5 s"},
+        {"NAN", "1e400", "NAN", "1e400"},
+        {"1,5", " 2.50 ", "1,5", "2,5"},
+    };
+    std::string text = "<GROUP NAME=\"R\">";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        text += fmt::format("<ITEM NAME=\"I{}\" TYPE=\"FLOAT\" VALUE=\"{}\" DEFVALUE=\"{}\"/>", i,
+                            cases[i].value, cases[i].defaultValue);
+    auto doc = Load(text + "</GROUP>");
+    TSettGroup* root = Root(*doc);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        TSettItem* item = root->FindItem("I" + std::to_string(i));
+        EXPECT_EQ(item->Value(), cases[i].inMemory) << i;
+        EXPECT_EQ(item->Default(), cases[i].inMemoryDefault) << i;
+        EXPECT_FALSE(item->Modified) << i;
     }
     TempDir dir;
     root->SaveToFile((dir / "a.xml").string());
     const std::string saved = FileBytes(dir / "a.xml");
-    for (const char* kept : {"VALUE=\"INF\" DEFVALUE=\"-inf\"", "VALUE=\"-INF\" DEFVALUE=\"2.5\"",
-                             "VALUE=\"0\""})
+    for (const char* kept :
+         {"VALUE=\"INF\" DEFVALUE=\"-inf\"", "VALUE=\"-INF\" DEFVALUE=\"2.5\"",
+          "VALUE=\"abc\" DEFVALUE=\"2.5 s\"", "VALUE=\"NAN\" DEFVALUE=\"1e400\"",
+          "VALUE=\"1.5\" DEFVALUE=\"2.5\""})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
+
+    // The handler refuses such a value when it is checked.
+    std::string value = root->FindItem("I2")->Value(), message;
+    EXPECT_FALSE(root->FindItem("I2")->Handler().Validate(value, message));
+    EXPECT_NE(message.find(SettingsText("TXT004")), std::string::npos) << message;
+}
+
+// A TYPE word that names no type is written back as the file has it.
+TEST(SettingsTree, UnknownTypeWordIsKept)
+{
+    auto doc = Load("<GROUP NAME=\"R\"><ITEM NAME=\"A\" TYPE=\"UINT\" VALUE=\"1\"/>"
+                    "<ITEM NAME=\"B\" TYPE=\"float\" VALUE=\"1.5\"/><ITEM NAME=\"C\" TYPE=\"\"/>"
+                    "<ITEM NAME=\"D\" TYPE=\"UINT\"/><ITEM NAME=\"E\"/></GROUP>");
+    TSettGroup* root = Root(*doc);
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        EXPECT_EQ(root->FindItem(name)->Type(), stUnknown) << name;
+    root->FindItem("D")->SetType(stInt);
+    TempDir dir;
+    root->SaveToFile((dir / "a.xml").string());
+    const std::string saved = FileBytes(dir / "a.xml");
+    for (const char* kept :
+         {"NAME=\"A\" TYPE=\"UINT\" VALUE=\"1\"", "NAME=\"B\" TYPE=\"float\" VALUE=\"1.5\"",
+          "NAME=\"C\" TYPE=\"\"", "NAME=\"D\" TYPE=\"INT\"", "NAME=\"E\" TYPE=\"?\""})
         EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
 }
 

@@ -145,6 +145,62 @@ TEST(XmlSave, MergesANodeUnderASubPath)
     EXPECT_EQ(FileBytes(file), "<OTHER/>");
 }
 
+// Groups saved one by one under a sub-path each replace the group of their own NAME.
+TEST(XmlSave, AMergedNodeReplacesTheNodeOfItsName)
+{
+    TempDir dir;
+    const auto file = dir / "all.xml";
+    const auto group = [](const char* name, const char* value) {
+        auto node = TLhXMLNode::Create(nullptr, "GROUP");
+        node->SetAttribute("NAME", name);
+        node->SetAttribute("v", value);
+        return node;
+    };
+    group("A", "1")->SaveToFile(file.string(), "ROOT\\CFG");
+    group("B", "1")->SaveToFile(file.string(), "ROOT\\CFG");
+    group("B", "2")->SaveToFile(file.string(), "ROOT\\CFG");
+    group("a", "2")->SaveToFile(file.string(), "ROOT\\CFG");
+    group("C", "1")->SaveToFile(file.string(), "ROOT\\CFG");
+
+    TLhXmlDocument doc;
+    doc.LoadFromFile(file.string(), true);
+    EXPECT_EQ(Dump(*doc.MainNode()),
+              "ROOT[](CFG[](GROUP[NAME=a,v=2],GROUP[NAME=B,v=2],GROUP[NAME=C,v=1]))");
+}
+
+// A file cut short neither loads nor takes the place of the whole copy in the backup.
+TEST(XmlSave, ACutFileNeverReplacesTheBackup)
+{
+    TempDir dir;
+    const auto file = dir / "settings.xml";
+    const auto backup = dir / "settings.~xml";
+    auto node = TLhXMLNode::Create(nullptr, "ROOT");
+    node->CreateChild("CFG", true)->SetAttribute("v", "1");
+    node->SaveToFile(file.string());
+    node->SaveToFile(file.string());
+    const std::string whole = FileBytes(backup);
+    ASSERT_EQ(whole, FileBytes(file));
+
+    for (const std::string& cut : {whole.substr(0, whole.size() / 2), std::string()}) {
+        WriteFileBytes(file, cut);
+        TLhXmlDocument doc;
+        EXPECT_EQ(XmlError([&] { doc.LoadFromFile(file.string(), true); }).kind, 11);
+        auto group = TLhXMLNode::Create(nullptr, "CFG");
+        EXPECT_EQ(XmlError([&] { group->SaveToFile(file.string(), "ROOT"); }).kind, 11);
+        EXPECT_EQ(FileBytes(file), cut);
+        EXPECT_EQ(FileBytes(backup), whole);
+
+        node->SaveToFile(file.string());
+        EXPECT_EQ(FileBytes(file), whole);
+        EXPECT_EQ(FileBytes(backup), whole);
+    }
+    // A whole file still goes to the backup.
+    node->SetAttribute("v", "2");
+    node->SaveToFile(file.string());
+    EXPECT_EQ(FileBytes(backup), whole);
+    EXPECT_NE(FileBytes(file), whole);
+}
+
 TEST(XmlDocument, FileErrorsAndAFailedLoadLeaveTheDocumentAsItWas)
 {
     TempDir dir;

@@ -109,7 +109,7 @@ TEST(XmlNode, LongAttributeListsFindTheFirstOfAName)
     xml += " A7=\"x\" ż=\"1\"/>";
     TLhXmlDocument doc;
     EXPECT_EQ(XmlError([&] { ReadDocument(doc, xml); }).text, "XML.Bad attribute name:ż");
-    xml.replace(xml.find(" ż"), 6, "");
+    xml.replace(xml.find(" ż"), std::string_view(" ż=\"1\"").size(), "");
     ReadDocument(doc, xml);
     TLhXMLNode* node = doc.MainNode();
     ASSERT_EQ(node->Attributes().Count(), 40u);

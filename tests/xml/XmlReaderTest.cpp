@@ -23,18 +23,11 @@ TEST(XmlReader, Table)
         {"<A x ></A>", "A[x=]"},
         {"<A x></A>", "A[]"},
         {"<A flag b=\"2\"></A>", "A[flag=,b=2]"},
-        {"<A x=1/><B/>", "A[x=1](B[])"},
+        {"<A x=1/><B/></A>", "A[x=1](B[])"},
         {"<A x=\"1\" X=\"2\"/>", "A[x=2]"},
         {"<A>\r\n  <B y=\"&lt;&#x141;\"/>\r\n  <C></C>\r\n</A>\r\n", "A[](B[y=<Ł],C[])"},
-        {"<A><B>", "A[](B[])"},
         {"<A v=\"a\nb > c\"/>", "A[v=a\nb > c]"},
         {"<A v=\"\"/>", "A[v=]"},
-        {"", "<none>"},
-        {"  \r\n", "<none>"},
-        // A lone '<' at the end is ignored.
-        {"<A/>\r\n<", "A[]"},
-        {"<A><B/><", "A[](B[])"},
-        {"<", "<none>"},
         // Without a byte-order mark the file is code page 1250, whatever it declares.
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><A v=\"\xA3\xF3\x64\x9F &#xA3;\"/>",
          "A[v=Łódź Ł]"},
@@ -86,13 +79,57 @@ TEST(XmlReader, ErrorKindsAndTexts)
     }
 }
 
+// A text cut short is refused, so that a save after the load cannot replace the whole file
+// with what was read of it.
+TEST(XmlReader, ATextThatEndsTooEarlyIsAnErrorWithItsPosition)
+{
+    const std::string inNode = "Xml. Unexpected end of file in node: ";
+    const std::string inTag = "Xml. Unexpected end of file in a tag. ";
+    const std::string noMain = "Xml. Unexpected end of file before the main node. ";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"", noMain + "Line=1 Char=1"},
+        {"  \r\n", noMain + "Line=2 Char=1"},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n", noMain + "Line=2 Char=1"},
+        // inside an element
+        {"<ROOT>\r\n  <GROUP NAME=\"A\"/>\r\n", inNode + "ROOT. Line=3 Char=1"},
+        {"<A><B>", inNode + "A\\B. Line=1 Char=7"},
+        {"<A><B/>", inNode + "A. Line=1 Char=8"},
+        {"<A x=1/><B/>", inNode + "A. Line=1 Char=13"},
+        {"<A><B/><", inNode + "A. Line=1 Char=9"},
+        // inside a start tag or a value
+        {"<A x=\"abc", inNode + "A. Line=1 Char=10"},
+        {"<A x=\"a\nbc\"", inNode + "A. Line=1 Char=12"},
+        {"<A x", inNode + "A. Line=1 Char=5"},
+        {"<A><B x=\"1\"", inNode + "A\\B. Line=1 Char=12"},
+        // inside an end tag, after the main node, in the declaration
+        {"<A></A", inTag + "Line=1 Char=7"},
+        {"<A></A \r\n", inTag + "Line=2 Char=1"},
+        {"<A/", inTag + "Line=1 Char=4"},
+        {"<A/>\r\n<", inTag + "Line=2 Char=2"},
+        {"<", inTag + "Line=1 Char=2"},
+        {"<?xml version=\"1.0\"", inTag + "Line=1 Char=20"},
+    };
+    for (const auto& c : cases) {
+        TLhXmlDocument doc;
+        EXPECT_EQ(XmlError([&] { ReadDocument(doc, c.text); }), (XmlErr{11, c.message})) << c.text;
+        EXPECT_EQ(XmlError([&] { ReadDocument(doc, c.text, false); }), (XmlErr{11, c.message}))
+            << c.text;
+    }
+}
+
 TEST(XmlReader, LimitsNestingInsteadOfOverflowingTheStack)
 {
     std::string deep;
     for (unsigned i = 0; i < kXmlMaxDepth; ++i)
         deep += "<A>";
+    std::string closed = deep;
+    for (unsigned i = 0; i < kXmlMaxDepth; ++i)
+        closed += "</A>";
     TLhXmlDocument doc;
-    ReadDocument(doc, deep);
+    ReadDocument(doc, closed);
     unsigned depth = 0;
     for (TLhXMLNode* node = doc.MainNode(); node; node = node->HasChildren() ? node->GetChild(0) : nullptr)
         ++depth;

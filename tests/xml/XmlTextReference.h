@@ -105,6 +105,10 @@ inline void ScanToken(TTextStream& stream, std::string_view& token, std::uint8_t
                                             : data.substr(first, last + 1 - first);
     if (pos >= data.size())
         flags |= tfEnd;
+    if (flags & tfClose)
+        stream.InTag = false;
+    else if (flags & tfOpen)
+        stream.InTag = true;
 }
 
 namespace detail {
@@ -303,6 +307,7 @@ inline void ReadNode(Node& node, TTextStream& stream, bool utf8, unsigned depth)
         } else if (flags == 0 && !token.empty()) {
             const std::size_t position = stream.Position();
             const unsigned line = stream.Line, chr = stream.Char;
+            const bool inTag = stream.InTag;
             std::string_view next;
             std::uint8_t nextFlags = 0;
             xml_reference::ScanToken(stream, next, nextFlags);
@@ -324,6 +329,7 @@ inline void ReadNode(Node& node, TTextStream& stream, bool utf8, unsigned depth)
                 stream.SetPosition(position);
                 stream.Line = line;
                 stream.Char = chr;
+                stream.InTag = inTag;
                 store(token, {});
             }
         }
@@ -355,9 +361,13 @@ inline void ReadNode(Node& node, TTextStream& stream, bool utf8, unsigned depth)
         if (flags & tfEnd)
             break;
     }
+    if (!complete)
+        throw XLhException(xkUnexpectedEnd,
+                           fmt::format("Xml. Unexpected end of file in node: {}. Line={} Char={}",
+                                       node.TagPath(), stream.Line + 1, stream.Char + 1));
 }
 
-// A whole document read plain; the main node, or null when there is none.
+// A whole document read plain: its main node.
 inline std::unique_ptr<Node> ReadDocument(std::string_view bytes, TAttribList& declaration)
 {
     const auto raise = [](int kind, std::string_view text, const TTextStream& stream) {
@@ -406,6 +416,10 @@ inline std::unique_ptr<Node> ReadDocument(std::string_view bytes, TAttribList& d
             }
         }
     }
+    if (stream.InTag)
+        raise(xkUnexpectedEnd, "Xml. Unexpected end of file in a tag.", stream);
+    if (!main)
+        raise(xkUnexpectedEnd, "Xml. Unexpected end of file before the main node.", stream);
     return main;
 }
 
