@@ -543,6 +543,25 @@ TEST(ComtradeInterface, FileSetOnDiskAndCanRead)
     EXPECT_FALSE(comtrade.CanRead(bad, nullptr));
 }
 
+TEST(ComtradeInterface, HeaderFileUpToOneMegabyte)
+{
+    // Lines of a header file each take a string however short they are: its size is bounded.
+    for (const std::size_t size : {std::size_t{1} << 20, (std::size_t{1} << 20) + 1}) {
+        SCOPED_TRACE(size);
+        FileSet set = Set(Cfg("ASCII"), AsciiDat);
+        set.Add("rec/a1.hdr", std::string(size, '\n'));
+        TComtrade recording;
+        std::string error;
+        try {
+            Load(recording, set);
+        } catch (const ERecorderError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error.empty(), size == std::size_t{1} << 20) << error;
+        EXPECT_EQ(recording.HeaderLines.size(), error.empty() ? size : 0u);
+    }
+}
+
 TEST(ComtradeInterface, EndlessDescriptionStreamsFailWithTheLibrarysError)
 {
     for (const char* endless : {"rec/a1.cfg", "rec/a1.hdr", "rec/a1.inf"}) {

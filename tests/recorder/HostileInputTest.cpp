@@ -80,12 +80,13 @@ int InChild(std::size_t bytes, const std::function<void()>& load)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-void LoadComtrade(const std::string& cfg, const std::string& dat, const std::string& inf = "")
+void LoadComtrade(const std::string& cfg, const std::string& dat, const std::string& inf = "",
+                  const std::string& hdr = "")
 {
-    platform::MemoryStream c(cfg), d(dat), i(inf);
+    platform::MemoryStream c(cfg), d(dat), i(inf), h(hdr);
     TComtrade recording;
-    TComtradeInterface::Instance().Load(recording, {"h.cfg", "h.dat", "h.inf"}, nullptr,
-                                        {&c, &d, &i}, "");
+    TComtradeInterface::Instance().Load(recording, {"h.cfg", "h.dat", "h.inf", "h.hdr"}, nullptr,
+                                        {&c, &d, &i, &h}, "");
 }
 
 void LoadCfg(const std::string& cfg)
@@ -181,6 +182,9 @@ TEST(HostileInput, BoundedMemoryAndTime)
          Loaded},
         {"INF of 6 MB beside a small recording",
          [&] { LoadComtrade(Cfg(1, 0, "ASCII", "1\n1000,1\n"), "1,0,5\n", inf); }, Loaded},
+        {"HDR of 1 MB of empty lines",
+         [] { LoadComtrade(Cfg(1, 0, "ASCII", "1\n1000,1\n"), "1,0,5\n", "", std::string(1 << 20, '\n')); },
+         Loaded},
         {"CFG of 90000 rate segments", [&] { LoadCfg(Cfg(1, 0, "ASCII", manyRates)); }, Loaded},
         {"MK30 status block of 8 million samples", [] { LoadMK30(MK30Digital(8'000'000, 1)); },
          Loaded},
