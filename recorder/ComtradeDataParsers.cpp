@@ -24,6 +24,8 @@ constexpr std::int32_t AsciiMissing = 99999;
 // The binary loader reads the records through a buffer of about this size (one record at least).
 constexpr std::size_t ChunkBytes = std::size_t{1} << 19;
 constexpr std::size_t TileRecords = 64;
+// What every error of the binary load begins with.
+constexpr const char* BinaryLoadError = "TBinaryDataFileParser.LoadDataStream(): ";
 
 std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 std::uint32_t Le32(const unsigned char* p)
@@ -333,11 +335,12 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
             }
             base += static_cast<std::int64_t>(count);
         }
+    } catch (const std::bad_alloc&) {
+        throw ERecorderError(std::string(BinaryLoadError) + "the recording does not fit in memory");
+    } catch (const std::length_error&) {
+        throw ERecorderError(std::string(BinaryLoadError) + "the recording does not fit in memory");
     } catch (const std::exception& e) {
-        const bool noMemory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr ||
-                              dynamic_cast<const std::length_error*>(&e) != nullptr;
-        throw ERecorderError(std::string("TBinaryDataFileParser.LoadDataStream(): ") +
-                             (noMemory ? "the recording does not fit in memory" : e.what()));
+        throw ERecorderError(std::string(BinaryLoadError) + e.what());
     }
 }
 

@@ -41,8 +41,11 @@ inline std::string FuzzCfg(const char* type, std::uint8_t pick, unsigned analogs
            "\r\n" + (pick & 8 ? "0" : "1000") + "\r\n";
 }
 
-// The first input bytes choose the CFG (pick, analog count, status count in steps of 16,
-// segment count), the rest is the .DAT; a recording that loads is saved in both encodings.
+// The first input bytes choose the CFG (pick, analog count, status count, segment count), the
+// rest is the .DAT; a recording that loads is saved in the encoding that bit 5 of the pick
+// chooses. The channel counts stay small: each channel costs a save some hundred bytes of CFG
+// and INF text, which a real file pays for with a line of its own CFG, and a run must stay
+// short enough to find something.
 inline int FuzzDataFile(const char* type, const std::uint8_t* data, std::size_t size)
 {
     static const bool started = (StartUpCore(), true);
@@ -50,9 +53,10 @@ inline int FuzzDataFile(const char* type, const std::uint8_t* data, std::size_t 
     constexpr std::size_t Head = 4;
     if (size < Head)
         return 0;
-    const unsigned analogs = data[1] % 32;
-    const unsigned digitals = data[0] & 1 ? 17u * (data[2] + 1u) : data[2] % 18;
-    const unsigned segments = 1 + data[3] % 64;
+    const unsigned analogs = data[1] % 4;
+    // Up to 34 status channels: up to three status words, the last ending at any bit.
+    const unsigned digitals = (data[0] & 1 ? 17u : 0u) + data[2] % 18;
+    const unsigned segments = 1 + data[3] % 8;
     platform::MemoryStream cfg(FuzzCfg(type, data[0], analogs, digitals, segments));
     platform::MemoryStream dat(
         std::string(reinterpret_cast<const char*>(data) + Head, size - Head));
@@ -63,13 +67,12 @@ inline int FuzzDataFile(const char* type, const std::uint8_t* data, std::size_t 
     } catch (const ERecorderError&) {
         return 0;
     }
-    for (const char* format : {"ASCII", "BINARY"}) {
-        TStringArray names;
-        TOwnedStreams streams;
-        try {
-            comtrade.Save(recording, names, nullptr, streams, format, false, false);
-        } catch (const ERecorderError&) {
-        }
+    TStringArray names;
+    TOwnedStreams streams;
+    try {
+        comtrade.Save(recording, names, nullptr, streams, data[0] & 32 ? "ASCII" : "BINARY", false,
+                      false);
+    } catch (const ERecorderError&) {
     }
     return 0;
 }
