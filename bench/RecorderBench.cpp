@@ -1,7 +1,7 @@
 // Loading a 100 MB COMTRADE recording (96 analog and 192 status channels) from files, in the
 // BINARY and the ASCII encoding, beside a plain read of the same binary file; and a small
-// recording with an INF or HDR file of about 60 MB. The peak resident size of the process is
-// shown with each load (run one load alone to see its own).
+// recording with an INF file of about 60 MB or an HDR file of 1 MB. The peak resident size of
+// the process is shown with each load (run one load alone to see its own).
 
 #include <benchmark/benchmark.h>
 
@@ -114,7 +114,7 @@ const Files& AsciiFiles()
 }
 
 // A one-sample recording with a large INF (channel sections as a save writes them, or a million
-// one-key sections) or a large HDR.
+// one-key sections) or HDR.
 enum class Description { InfChannels, InfSmallSections, Hdr };
 
 const Files& DescriptionFiles(Description kind)
@@ -136,8 +136,7 @@ const Files& DescriptionFiles(Description kind)
         for (int k = 0; k < 1'000'000; ++k)
             text += "[S" + std::to_string(k) + "]\r\nKey=1\r\n";
     } else {
-        while (text.size() < 60'000'000)
-            text += "Free text of the recording, one line of about fifty bytes\r\n";
+        text.assign(1u << 20, '\n');  // the largest header file read, all empty lines
     }
     const std::string name = Folder() + "/desc" + std::to_string(static_cast<int>(kind));
     Files f{name + ".cfg", name + ".dat", static_cast<std::int64_t>(text.size())};
