@@ -95,6 +95,11 @@ std::string_view TrimmedView(std::string_view text)
     return text;
 }
 
+bool IsSectionHeader(std::string_view line)
+{
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
 // Calls `take` with each line of `text` (CR LF, LF or CR ends a line; a NUL ends the text).
 template <class Take>
 void ForEachLine(std::string_view text, Take take)
@@ -168,8 +173,7 @@ void IniFile::SetText(std::string_view text)
     // twice its size at times.
     std::size_t sectionCount = 0;
     ForEachLine(text, [&](std::string_view raw) {
-        const std::string_view line = TrimmedView(raw);
-        sectionCount += line.size() >= 2 && line.front() == '[' && line.back() == ']';
+        sectionCount += IsSectionHeader(TrimmedView(raw));
     });
     sections_.reserve(sectionCount);
     Section* current = nullptr;
@@ -182,7 +186,7 @@ void IniFile::SetText(std::string_view text)
         const std::string_view line = TrimmedView(raw);
         if (line.empty())
             return;
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+        if (IsSectionHeader(line)) {
             close();
             current = &AddSection(std::string(TrimmedView(line.substr(1, line.size() - 2))));
             return;

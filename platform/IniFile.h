@@ -5,8 +5,8 @@
 // Nothing is written to disk except by UpdateFile.
 
 #include <cstddef>
-#include <string>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
