@@ -1,6 +1,7 @@
 // Loading a 100 MB COMTRADE recording (96 analog and 192 status channels) from files, in the
-// BINARY and the ASCII encoding, beside a plain read of the same binary file. The peak resident
-// size of the process is shown with each load.
+// BINARY and the ASCII encoding, beside a plain read of the same binary file; and a small
+// recording with an INF file of about 60 MB or an HDR file of 1 MB. The peak resident size of
+// the process is shown with each load (run one load alone to see its own).
 
 #include <benchmark/benchmark.h>
 
@@ -10,10 +11,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/Stream.h"
+#include "platform/SysUtils.h"
 #include "recorder/Comtrade.h"
 #include "recorder/ComtradeInterface.h"
 #include "startup/CoreStartUp.h"
@@ -110,6 +113,40 @@ const Files& AsciiFiles()
     return files;
 }
 
+// A one-sample recording with a large INF (channel sections as a save writes them, or a million
+// one-key sections) or HDR.
+enum class Description { InfChannels, InfSmallSections, Hdr };
+
+const Files& DescriptionFiles(Description kind)
+{
+    static std::map<Description, Files> made;
+    if (const auto found = made.find(kind); found != made.end())
+        return found->second;
+    std::string text;
+    if (kind == Description::InfChannels) {
+        for (int k = 1; text.size() < 60'000'000; ++k)
+            text += "[Analog Channel #" + std::to_string(k) + "]\r\nChannel_ID=U" + std::to_string(k) +
+                    "\r\nPhase_ID=A\r\nMonitored_Component=line\r\nPen_Color=255\r\n"
+                    "Background_Color=0\r\nChannel_Visible=1\r\nIsTrigSource=0\r\nUserWaveComment=\r\n"
+                    "Channel_Units=V\r\nChannel_Multiplier=0.01\r\nChannel_Offset=0\r\n"
+                    "Channel_Skew=0\r\nRange_Minimum_Limit_Value=-32768\r\n"
+                    "Range_Maximum_Limit_Value=32767\r\nChannel_Ratio_Primary=100\r\n"
+                    "Channel_Ratio_Secondary=1\r\nData_Primary_Secondary=P\r\n\r\n";
+    } else if (kind == Description::InfSmallSections) {
+        for (int k = 0; k < 1'000'000; ++k)
+            text += "[S" + std::to_string(k) + "]\r\nKey=1\r\n";
+    } else {
+        text.assign(1u << 20, '\n');  // the largest header file read, all empty lines
+    }
+    const std::string name = Folder() + "/desc" + std::to_string(static_cast<int>(kind));
+    Files f{name + ".cfg", name + ".dat", static_cast<std::int64_t>(text.size())};
+    Write(f.cfg, "S,D,1999\r\n1,1A,0D\r\n1,U,,,V,1,0,0,-32768,32767,1,1,P\r\n50\r\n1\r\n1000,1\r\n"
+                 "01/01/2024,00:00:00.000000\r\n01/01/2024,00:00:00.000000\r\nASCII\r\n1\r\n");
+    Write(f.dat, "1,0,5\r\n");
+    Write(name + (kind == Description::Hdr ? ".hdr" : ".inf"), text);
+    return made[kind] = f;
+}
+
 double PeakResidentMiB()
 {
     rusage usage{};
@@ -131,6 +168,27 @@ void Load(benchmark::State& state, const Files& files)
     state.SetBytesProcessed(state.iterations() * files.size);
     state.counters["peak_rss_MiB"] = PeakResidentMiB();
     state.counters["data_MiB"] = static_cast<double>(files.size) / (1 << 20);
+}
+
+void BM_LoadDescription(benchmark::State& state, Description kind)
+{
+    const Files& files = DescriptionFiles(kind);
+    const std::string extra =
+        platform::ChangeFileExt(files.cfg, kind == Description::Hdr ? ".hdr" : ".inf");
+    StartUpCore();
+    for (auto _ : state) {
+        platform::FileStream cfg, dat, more;
+        if (!cfg.Open(files.cfg, platform::FileMode::Read) || !dat.Open(files.dat, platform::FileMode::Read) ||
+            !more.Open(extra, platform::FileMode::Read))
+            std::abort();
+        TComtrade recording;
+        TComtradeInterface::Instance().Load(recording, {files.cfg, files.dat, extra}, nullptr,
+                                            {&cfg, &dat, &more}, "");
+        benchmark::DoNotOptimize(recording.GetSampleCount());
+    }
+    state.SetBytesProcessed(state.iterations() * files.size);
+    state.counters["peak_rss_MiB"] = PeakResidentMiB();
+    state.counters["file_MiB"] = static_cast<double>(files.size) / (1 << 20);
 }
 
 void BM_PlainRead(benchmark::State& state)
@@ -156,6 +214,10 @@ void BM_LoadAscii(benchmark::State& state) { Load(state, AsciiFiles()); }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAscii)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDescription, InfChannels, Description::InfChannels)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDescription, InfSmallSections, Description::InfSmallSections)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDescription, Hdr, Description::Hdr)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,9 +1,10 @@
 #include "platform/IniFile.h"
 
 #include "platform/Stream.h"
-#include "platform/StringList.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <sys/stat.h>
@@ -13,24 +14,18 @@ namespace platform {
 
 namespace {
 
-// Drops the removed entries once they outnumber the live ones, and renumbers the index of the
-// names that `name` gives (null: an entry without a name).
-template <class Entry, class Index, class Name>
-void Compact(std::vector<Entry>& entries, std::size_t& removed, Index& index, Name name)
+// Drops the removed entries once they outnumber the live ones; true when it did.
+template <class Entry>
+bool Compact(std::vector<Entry>& entries, std::size_t& removed)
 {
     if (removed * 2 <= entries.size())
-        return;
+        return false;
     std::erase_if(entries, [](const Entry& entry) { return entry.removed; });
     removed = 0;
-    index.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (const std::string* text = name(entries[i]))
-            index[*text].push_back(i);
+    return true;
 }
 
-} // namespace
-
-std::size_t IniFile::NameHash::operator()(std::string_view name) const
+std::size_t NameHash(std::string_view name)
 {
     std::uint64_t hash = 14695981039346656037u;  // FNV-1a
     for (char c : name) {
@@ -40,10 +35,113 @@ std::size_t IniFile::NameHash::operator()(std::string_view name) const
     return static_cast<std::size_t>(hash);
 }
 
-bool IniFile::NameEqual::operator()(std::string_view a, std::string_view b) const
+// The index operations; `nameOf(position, name)` gives an entry's name and is false for a
+// removed one.
+template <class Index>
+void Insert(Index& index, std::uint32_t position, std::string_view name)
 {
-    return SameText(a, b);
+    const std::size_t mask = index.table.size() - 1;
+    std::size_t i = NameHash(name) & mask;
+    while (index.table[i] != 0)
+        i = (i + 1) & mask;
+    index.table[i] = position + 1;
+    ++index.used;
 }
+
+template <class Index, class NameOf>
+void Add(Index& index, std::size_t position, std::string_view name, NameOf nameOf)
+{
+    if ((index.used + 1) * 2 > index.table.size()) {
+        // At least four slots for each entry, removed entries left out.
+        std::vector<std::uint32_t> old(std::bit_ceil(std::max<std::size_t>(16, 4 * (index.used + 1))), 0);
+        old.swap(index.table);
+        index.used = 0;
+        std::string_view oldName;
+        for (std::uint32_t slot : old)
+            if (slot != 0 && nameOf(slot - 1, oldName))
+                Insert(index, slot - 1, oldName);
+    }
+    Insert(index, static_cast<std::uint32_t>(position), name);
+}
+
+// Calls visit(position) for every live entry of that name.
+template <class Index, class NameOf, class Visit>
+void ForEachNamed(const Index& index, std::string_view name, NameOf nameOf, Visit visit)
+{
+    if (index.table.empty())
+        return;
+    const std::size_t mask = index.table.size() - 1;
+    std::string_view found;
+    for (std::size_t i = NameHash(name) & mask; index.table[i] != 0; i = (i + 1) & mask)
+        if (nameOf(index.table[i] - 1, found) && SameText(found, name))
+            visit(index.table[i] - 1);
+}
+
+// The first live entry of that name, or npos.
+template <class Index, class NameOf>
+std::size_t FindFirst(const Index& index, std::string_view name, NameOf nameOf)
+{
+    std::size_t first = std::string::npos;
+    ForEachNamed(index, name, nameOf, [&](std::size_t position) { first = std::min(first, position); });
+    return first;
+}
+
+std::string_view TrimmedView(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsSectionHeader(std::string_view line)
+{
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
+// Calls `take` with each line of `text` (CR LF, LF or CR ends a line; a NUL ends the text).
+template <class Take>
+void ForEachLine(std::string_view text, Take take)
+{
+    text = text.substr(0, text.find('\0'));
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        take(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        take(text.substr(start));
+}
+
+// The names of live sections and of live key lines, for the index operations.
+template <class Sections>
+auto NamesOf(const Sections& sections)
+{
+    return [&sections](std::size_t i, std::string_view& name) {
+        if (sections[i].removed)
+            return false;
+        name = sections[i].name;
+        return true;
+    };
+}
+
+template <class Lines>
+auto KeysOf(const Lines& lines)
+{
+    return [&lines](std::size_t i, std::string_view& name) {
+        if (lines[i].removed || !lines[i].isKey)
+            return false;
+        name = lines[i].Key();
+        return true;
+    };
+}
+
+} // namespace
 
 IniLoadResult IniFile::LoadFromFile(const std::string& path)
 {
@@ -71,30 +169,39 @@ void IniFile::SetText(std::string_view text)
     Clear();
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);  // a UTF-8 byte order mark is not part of the first line
+    // The sections are counted first: growing the list as they come would copy it and hold
+    // twice its size at times.
+    std::size_t sectionCount = 0;
+    ForEachLine(text, [&](std::string_view raw) {
+        sectionCount += IsSectionHeader(TrimmedView(raw));
+    });
+    sections_.reserve(sectionCount);
     Section* current = nullptr;
-    for (const std::string& raw : SplitLines(text)) {
-        std::string line = Trim(raw);
+    // A section's lines are trimmed to their count once it is complete.
+    const auto close = [&] {
+        if (current != nullptr)
+            current->lines.shrink_to_fit();
+    };
+    ForEachLine(text, [&](std::string_view raw) {
+        const std::string_view line = TrimmedView(raw);
         if (line.empty())
-            continue;
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            current = &AddSection(Trim(std::string_view(line).substr(1, line.size() - 2)));
-            continue;
+            return;
+        if (IsSectionHeader(line)) {
+            close();
+            current = &AddSection(std::string(TrimmedView(line.substr(1, line.size() - 2))));
+            return;
         }
         if (current == nullptr) {
-            leading_.push_back(std::move(line));
-            continue;
+            leading_.emplace_back(line);
+            return;
         }
-        Line entry;
         const std::size_t eq = line.find('=');
-        if (eq != std::string::npos && line.front() != ';') {
-            entry.isKey = true;
-            entry.key = Trim(std::string_view(line).substr(0, eq));
-            entry.value = Trim(std::string_view(line).substr(eq + 1));
-        } else {
-            entry.value = std::move(line);
-        }
-        AddLine(*current, std::move(entry));
-    }
+        if (eq != std::string_view::npos && line.front() != ';')
+            AddLine(*current, MakeKeyLine(TrimmedView(line.substr(0, eq)), TrimmedView(line.substr(eq + 1))));
+        else
+            AddLine(*current, Line{std::string(line), 0, false, false});
+    });
+    close();
 }
 
 std::string IniFile::Text(std::string_view lineBreak) const
@@ -114,11 +221,7 @@ std::string IniFile::Text(std::string_view lineBreak) const
         for (const Line& line : section.lines) {
             if (line.removed)
                 continue;
-            if (line.isKey) {
-                out += line.key;
-                out += '=';
-            }
-            out += line.value;
+            out += line.text;
             out += lineBreak;
         }
         out += lineBreak;
@@ -130,7 +233,7 @@ void IniFile::Clear()
 {
     leading_.clear();
     sections_.clear();
-    sectionIndex_.clear();
+    sectionIndex_ = {};
     removedSections_ = 0;
 }
 
@@ -146,8 +249,8 @@ bool IniFile::UpdateFile(std::string* error) const
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const
 {
-    const auto found = sectionIndex_.find(name);
-    return found != sectionIndex_.end() ? &sections_[found->second.front()] : nullptr;
+    const std::size_t at = FindFirst(sectionIndex_, name, NamesOf(sections_));
+    return at != std::string::npos ? &sections_[at] : nullptr;
 }
 
 IniFile::Section* IniFile::FindSection(std::string_view name)
@@ -157,8 +260,14 @@ IniFile::Section* IniFile::FindSection(std::string_view name)
 
 const IniFile::Line* IniFile::FindLine(const Section& section, std::string_view key)
 {
-    const auto found = section.keys.find(key);
-    return found != section.keys.end() ? &section.lines[found->second.front()] : nullptr;
+    if (section.lines.size() <= IndexedLines) {
+        for (const Line& line : section.lines)
+            if (line.isKey && !line.removed && SameText(line.Key(), key))
+                return &line;
+        return nullptr;
+    }
+    const std::size_t at = FindFirst(section.keys, key, KeysOf(section.lines));
+    return at != std::string::npos ? &section.lines[at] : nullptr;
 }
 
 IniFile::Line* IniFile::FindLine(Section& section, std::string_view key)
@@ -174,40 +283,65 @@ const IniFile::Line* IniFile::FindKey(std::string_view sectionName, std::string_
 
 IniFile::Section& IniFile::AddSection(std::string name)
 {
-    sectionIndex_[name].push_back(sections_.size());
     sections_.push_back(Section{std::move(name), {}, {}, 0, false});
+    Add(sectionIndex_, sections_.size() - 1, sections_.back().name, NamesOf(sections_));
     return sections_.back();
+}
+
+IniFile::Line IniFile::MakeKeyLine(std::string_view key, std::string_view value)
+{
+    std::string text;
+    text.reserve(key.size() + 1 + value.size());
+    text.append(key).append(1, '=').append(value);
+    return Line{std::move(text), static_cast<std::uint32_t>(key.size()), true, false};
 }
 
 void IniFile::AddLine(Section& section, Line line)
 {
-    if (line.isKey)
-        section.keys[line.key].push_back(section.lines.size());
     section.lines.push_back(std::move(line));
+    const std::size_t count = section.lines.size();
+    if (count == IndexedLines + 1)
+        IndexKeys(section);
+    else if (count > IndexedLines && section.lines.back().isKey)
+        Add(section.keys, count - 1, section.lines.back().Key(), KeysOf(section.lines));
+}
+
+void IniFile::IndexKeys(Section& section)
+{
+    section.keys = {};
+    if (section.lines.size() <= IndexedLines)
+        return;
+    for (std::size_t i = 0; i < section.lines.size(); ++i)
+        if (section.lines[i].isKey && !section.lines[i].removed)
+            Add(section.keys, i, section.lines[i].Key(), KeysOf(section.lines));
 }
 
 void IniFile::CompactSections()
 {
-    Compact(sections_, removedSections_, sectionIndex_, [](const Section& s) { return &s.name; });
+    if (!Compact(sections_, removedSections_))
+        return;
+    sectionIndex_ = {};
+    for (std::size_t i = 0; i < sections_.size(); ++i)
+        Add(sectionIndex_, i, sections_[i].name, NamesOf(sections_));
 }
 
 void IniFile::CompactLines(Section& section)
 {
-    Compact(section.lines, section.removedLines, section.keys,
-            [](const Line& line) { return line.isKey ? &line.key : nullptr; });
+    if (Compact(section.lines, section.removedLines))
+        IndexKeys(section);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const
 {
     const Line* line = FindKey(section, key);
-    return std::string(line != nullptr ? std::string_view(line->value) : defaultValue);
+    return std::string(line != nullptr ? line->Value() : defaultValue);
 }
 
 int IniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const
 {
     const Line* line = FindKey(section, key);
-    return line != nullptr ? StrToIntDef(line->value, defaultValue) : defaultValue;
+    return line != nullptr ? StrToIntDef(line->Value(), defaultValue) : defaultValue;
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const
@@ -219,7 +353,7 @@ double IniFile::ReadFloat(std::string_view section, std::string_view key, double
                           char decimalSeparator) const
 {
     const Line* line = FindKey(section, key);
-    return line != nullptr ? StrToFloatDef(line->value, defaultValue, decimalSeparator) : defaultValue;
+    return line != nullptr ? StrToFloatDef(line->Value(), defaultValue, decimalSeparator) : defaultValue;
 }
 
 void IniFile::WriteString(std::string_view sectionName, std::string_view key, std::string_view value)
@@ -228,11 +362,10 @@ void IniFile::WriteString(std::string_view sectionName, std::string_view key, st
     if (section == nullptr)
         section = &AddSection(std::string(sectionName));
     if (Line* line = FindLine(*section, key)) {
-        line->key = std::string(key);
-        line->value = std::string(value);
+        *line = MakeKeyLine(key, value);
         return;
     }
-    AddLine(*section, Line{true, std::string(key), std::string(value), false});
+    AddLine(*section, MakeKeyLine(key, value));
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int value)
@@ -266,7 +399,7 @@ std::vector<std::string> IniFile::ReadSection(std::string_view sectionName) cons
     if (const Section* section = FindSection(sectionName))
         for (const Line& line : section->lines)
             if (line.isKey && !line.removed)
-                keys.push_back(line.key);
+                keys.emplace_back(line.Key());
     return keys;
 }
 
@@ -281,15 +414,14 @@ std::vector<std::string> IniFile::ReadSections() const
 
 void IniFile::EraseSection(std::string_view section)
 {
-    const auto found = sectionIndex_.find(section);
-    if (found == sectionIndex_.end())
-        return;
-    for (std::size_t i : found->second) {
+    std::vector<std::size_t> found;
+    ForEachNamed(sectionIndex_, section, NamesOf(sections_),
+                 [&](std::size_t i) { found.push_back(i); });
+    for (std::size_t i : found) {
         sections_[i] = Section{};
         sections_[i].removed = true;
     }
-    removedSections_ += found->second.size();
-    sectionIndex_.erase(found);
+    removedSections_ += found.size();
     CompactSections();
 }
 
@@ -298,16 +430,12 @@ void IniFile::DeleteKey(std::string_view sectionName, std::string_view key)
     Section* section = FindSection(sectionName);
     if (section == nullptr)
         return;
-    const auto found = section->keys.find(key);
-    if (found == section->keys.end())
+    Line* line = FindLine(*section, key);
+    if (line == nullptr)
         return;
-    std::vector<std::size_t>& positions = found->second;
-    section->lines[positions.front()] = Line{};
-    section->lines[positions.front()].removed = true;
+    *line = Line{};
+    line->removed = true;
     ++section->removedLines;
-    positions.erase(positions.begin());
-    if (positions.empty())
-        section->keys.erase(found);
     CompactLines(*section);
 }
 

@@ -5,9 +5,9 @@
 // Nothing is written to disk except by UpdateFile.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -78,29 +78,33 @@ public:
     void DeleteKey(std::string_view section, std::string_view key);
 
 private:
-    // Hash and equality of names ignoring ASCII case, as SameText compares them.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const;
+    // Positions of named entries, looked up by name ignoring ASCII case: open addressing in a
+    // table kept at most half full, each slot a position + 1 (0 is free). Removed entries stay
+    // until the owner rebuilds the index.
+    struct PositionIndex {
+        std::vector<std::uint32_t> table;
+        std::size_t used = 0;
     };
-    struct NameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    // For each name, the positions of its live entries in order; never an empty list.
-    using NameIndex = std::unordered_map<std::string, std::vector<std::size_t>, NameHash, NameEqual>;
 
-    // A key line, or a line kept as it stands (comment, text without '=').
+    // A key line ("key=value", trimmed on both sides of '=') or a line kept as it stands
+    // (comment, text without '=').
     struct Line {
+        std::string text;
+        std::uint32_t keySize = 0;
         bool isKey = false;
-        std::string key;
-        std::string value;  // the whole text of a kept line
         bool removed = false;  // deleted, left in place until the section is compacted
+        std::string_view Key() const { return std::string_view(text).substr(0, keySize); }
+        std::string_view Value() const
+        {
+            return isKey ? std::string_view(text).substr(keySize + 1) : std::string_view(text);
+        }
     };
+    // Sections up to this many lines are searched line by line; larger ones get a key index.
+    static constexpr std::size_t IndexedLines = 16;
     struct Section {
         std::string name;
         std::vector<Line> lines;
-        NameIndex keys;
+        PositionIndex keys;  // filled only while the section has more than IndexedLines lines
         std::size_t removedLines = 0;
         bool removed = false;  // erased, left in place until the sections are compacted
     };
@@ -111,8 +115,11 @@ private:
     static Line* FindLine(Section& section, std::string_view key);
     const Line* FindKey(std::string_view section, std::string_view key) const;
     Section& AddSection(std::string name);
+    static Line MakeKeyLine(std::string_view key, std::string_view value);
     static void AddLine(Section& section, Line line);
-    // Drops removed entries once they outnumber the live ones, and renumbers the index.
+    // Builds the key index of a section grown beyond IndexedLines, or drops it below that.
+    static void IndexKeys(Section& section);
+    // Drops removed entries once they outnumber the live ones, and rebuilds the index.
     void CompactSections();
     static void CompactLines(Section& section);
 
@@ -120,7 +127,7 @@ private:
     std::string unreadable_;  // the path of the last load when the file could not be read
     std::vector<std::string> leading_;  // non-empty lines before the first section
     std::vector<Section> sections_;
-    NameIndex sectionIndex_;
+    PositionIndex sectionIndex_;  // of every section, removed ones until compacted
     std::size_t removedSections_ = 0;
 };
 

@@ -21,8 +21,11 @@ constexpr std::uint32_t FailedStamp = 0xFFFFFFFF;
 // Missing analog samples: the binary code and the ASCII code.
 constexpr std::int32_t BinaryMissing = -32768;
 constexpr std::int32_t AsciiMissing = 99999;
-constexpr std::size_t ChunkRecords = 2048;
+// The binary loader reads the records through a buffer of about this size (one record at least).
+constexpr std::size_t ChunkBytes = std::size_t{1} << 19;
 constexpr std::size_t TileRecords = 64;
+// What every error of the binary load begins with.
+constexpr const char* BinaryLoadError = "TBinaryDataFileParser.LoadDataStream(): ";
 
 std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 std::uint32_t Le32(const unsigned char* p)
@@ -123,23 +126,34 @@ private:
     bool done_ = false;
 };
 
-// The data lines of an ASCII file, which ends at a NUL or a substitute character (0x1A); blank
-// lines carry nothing and are passed over.
-std::vector<std::string_view> DataLines(std::string_view text)
+// A data line of an ASCII file and its 0-based line index in the file.
+struct DataLine {
+    std::string_view text;
+    std::int64_t index = 0;
+};
+
+// The data lines of an ASCII file, which ends at a NUL or a substitute character (0x1A); lines
+// end at CR LF, LF or CR, and blank lines carry nothing and are passed over. `dataAfterEnd` tells
+// whether anything but blanks and control characters follows that end mark.
+std::vector<DataLine> DataLines(std::string_view text, bool& dataAfterEnd)
 {
     std::size_t size = 0;
     while (size < text.size() && text[size] != '\0' && text[size] != '\x1A')
         ++size;
+    dataAfterEnd = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(size), text.end(),
+                               [](char c) { return static_cast<unsigned char>(c) > ' '; });
     text = text.substr(0, size);
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
+    std::vector<DataLine> lines;
+    std::int64_t index = 0;
+    for (std::size_t start = 0; start < text.size(); ++index) {
         std::size_t end = start;
         while (end < text.size() && text[end] != '\r' && text[end] != '\n')
             ++end;
         const std::string_view line = text.substr(start, end - start);
         if (!TrimView(line).empty())
-            lines.push_back(line);
+            lines.push_back({line, index});
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++end;
         start = end + 1;
     }
     return lines;
@@ -258,10 +272,13 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
         const bool stamps = rates.UsesTimeStamps();
         double* times = stamps ? rates.MutableTimes() : nullptr;
         const double toSeconds = recording.FileParam.TimeMultiplier / 1'000'000.0;
-        std::vector<unsigned char> buffer(ChunkRecords * recordSize);
+        // Never more records than the file holds.
+        const auto chunkRecords = static_cast<std::size_t>(std::min<std::int64_t>(
+            std::max<std::size_t>(1, ChunkBytes / recordSize), n));
+        std::vector<unsigned char> buffer(whole.empty() ? chunkRecords * recordSize : 0);
         for (std::int64_t base = 0; base < n;) {
             const std::size_t count =
-                static_cast<std::size_t>(std::min<std::int64_t>(ChunkRecords, n - base));
+                static_cast<std::size_t>(std::min<std::int64_t>(chunkRecords, n - base));
             const std::size_t bytes = count * recordSize;
             const unsigned char* data = buffer.data();
             if (!whole.empty()) {
@@ -271,7 +288,9 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
                 while (got < bytes) {
                     const std::size_t step = stream->Read(buffer.data() + got, bytes - got);
                     if (step == 0)
-                        throw ERecorderError("the data stream ended early");
+                        throw ERecorderError(stream->ReadError().empty()
+                                                 ? "the data stream ended early"
+                                                 : stream->ReadError());
                     got += step;
                 }
             }
@@ -316,8 +335,12 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
             }
             base += static_cast<std::int64_t>(count);
         }
+    } catch (const std::bad_alloc&) {
+        throw ERecorderError(std::string(BinaryLoadError) + "the recording does not fit in memory");
+    } catch (const std::length_error&) {
+        throw ERecorderError(std::string(BinaryLoadError) + "the recording does not fit in memory");
     } catch (const std::exception& e) {
-        throw ERecorderError(std::string("TBinaryDataFileParser.LoadDataStream(): ") + e.what());
+        throw ERecorderError(std::string(BinaryLoadError) + e.what());
     }
 }
 
@@ -391,20 +414,9 @@ void TAsciiDataFileParser::LoadDataFromStream(TComtrade& recording, const TStrin
                              ParserText("KEY_DAT_STREAM_NOT_FOUND"));
     if (stream->Seek(0, platform::SeekOrigin::Begin) != 0)
         throw ERecorderError("TAsciiDataFileParser.LoadDataFromStream: cannot seek the data stream");
-    std::string text;
-    if (const std::int64_t size = stream->Size(); size >= 0) {
-        text.resize(static_cast<std::size_t>(size));
-        std::size_t got = 0;
-        while (got < text.size())
-            if (const std::size_t step = stream->Read(text.data() + got, text.size() - got))
-                got += step;
-            else
-                break;
-        text.resize(got);
-    } else {
-        text = ReadStreamText(*stream, kDataReadLimit);
-    }
-    const std::vector<std::string_view> lines = DataLines(text);
+    const std::string text = ReadStreamText(*stream, kDataReadLimit);
+    bool dataAfterEnd = false;
+    const std::vector<DataLine> lines = DataLines(text, dataAfterEnd);
     const auto n = static_cast<std::int64_t>(lines.size());
 
     TAnalogList& analogs = recording.Analogs();
@@ -416,7 +428,7 @@ void TAsciiDataFileParser::LoadDataFromStream(TComtrade& recording, const TStrin
     // sized only up to the first line too short for that, which cannot load.
     const std::size_t shortest = 1 + 2 * (na + nd);
     std::int64_t count = 0;
-    while (count < n && lines[static_cast<std::size_t>(count)].size() >= shortest)
+    while (count < n && lines[static_cast<std::size_t>(count)].text.size() >= shortest)
         ++count;
     const std::int64_t expected = rates.GetTotalSamples();
     recording.SetSampleCount(count);
@@ -429,10 +441,11 @@ void TAsciiDataFileParser::LoadDataFromStream(TComtrade& recording, const TStrin
     std::vector<std::uint8_t> states(nd);
     for (std::int64_t i = 0; i < n; ++i) {
         const auto at = static_cast<std::size_t>(i);
+        const std::int64_t line = lines[at].index;
         std::int64_t sampleNumber = i + 1;
         double time = 0.0;
         try {
-            FieldReader fields(lines[at]);
+            FieldReader fields(lines[at].text);
             const std::string_view number = TrimView(fields.Next());
             if (!number.empty())
                 sampleNumber = ParseInt<std::int64_t>(number);
@@ -442,7 +455,7 @@ void TAsciiDataFileParser::LoadDataFromStream(TComtrade& recording, const TStrin
                     time = static_cast<double>(ParseInt<std::int64_t>(stamp)) * toSeconds;
                 } catch (const std::exception& e) {
                     throw ERecorderError(ParserText("KEY_READ_SAMP_TIME") + " " +
-                                         std::to_string(i) + " " + ParserText("KEY_ERROR") +
+                                         std::to_string(line) + " " + ParserText("KEY_ERROR") +
                                          e.what());
                 }
             }
@@ -453,7 +466,7 @@ void TAsciiDataFileParser::LoadDataFromStream(TComtrade& recording, const TStrin
             if (i >= count)  // cannot happen: a short line misses a field
                 throw ERecorderError("List index out of bounds");
         } catch (const std::exception& e) {
-            throw ERecorderError(LineErrorText(i, e.what()));
+            throw ERecorderError(LineErrorText(line, e.what()));
         }
         rates.SetSampleIndex(i, sampleNumber);
         if (times)
@@ -463,6 +476,10 @@ void TAsciiDataFileParser::LoadDataFromStream(TComtrade& recording, const TStrin
         for (std::size_t k = 0; k < nd; ++k)
             digitals[k].Samples[at] = states[k];
     }
+    if (dataAfterEnd)
+        Warn(onWarning, fmt::format("Comtrade warning : a NUL or Ctrl-Z character ends the data "
+                                    "file after {} samples; the data after it is not loaded",
+                                    n));
     if (expected > n)
         WarnShort(onWarning, n, expected);
 }

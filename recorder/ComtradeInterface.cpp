@@ -311,7 +311,7 @@ try {
     };
     recording.HeaderLines.clear();
     if (platform::Stream* hdr = stream(FindFileByExt(".HDR", names)))
-        recording.HeaderLines = platform::SplitLines(ReadStreamText(*hdr));
+        recording.HeaderLines = platform::SplitLines(ReadStreamText(*hdr, kHeaderReadLimit));
     recording.Inf.Clear();
     if (platform::Stream* inf = stream(FindOwnInf(names)))
         recording.Inf.SetText(ReadStreamText(*inf));

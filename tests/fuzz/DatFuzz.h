@@ -41,15 +41,18 @@ inline std::string FuzzCfg(const char* type, std::uint8_t pick, unsigned analogs
            "\r\n" + (pick & 8 ? "0" : "1000") + "\r\n";
 }
 
-// How much one input may ask of a harness: the larger status counts come in `statusSteps` steps
-// of 17, and a recording that loads is saved only when `save` is set.
+// How much one input may ask of a harness: at most `maxStatus` status channels, and a recording
+// that loads is saved only when `save` is set.
 struct DatFuzzLimits {
-    unsigned statusSteps = 256;
+    unsigned maxStatus = 34;
     bool save = true;
 };
 
-// The first input bytes choose the CFG (pick, analog count, status count in steps of 17,
-// segment count), the rest is the .DAT; a recording that loads is saved in both encodings.
+// The first input bytes choose the CFG (pick, analog count, status count, segment count), the
+// rest is the .DAT; a recording that loads is saved in the encoding that bit 5 of the pick
+// chooses. The channel counts stay small: each channel costs a save some hundred bytes of CFG
+// and INF text, which a real file pays for with a line of its own CFG, and a run must stay
+// short enough to find something.
 inline int FuzzDataFile(const char* type, const std::uint8_t* data, std::size_t size,
                         DatFuzzLimits limits = {})
 {
@@ -58,9 +61,10 @@ inline int FuzzDataFile(const char* type, const std::uint8_t* data, std::size_t 
     constexpr std::size_t Head = 4;
     if (size < Head)
         return 0;
-    const unsigned analogs = data[1] % 32;
-    const unsigned digitals = data[0] & 1 ? 17u * (data[2] % limits.statusSteps + 1u) : data[2] % 18;
-    const unsigned segments = 1 + data[3] % 64;
+    const unsigned analogs = data[1] % 4;
+    // Up to three status words by default, the last ending at any bit.
+    const unsigned digitals = ((data[0] & 1u) << 8 | data[2]) % (limits.maxStatus + 1);
+    const unsigned segments = 1 + data[3] % 8;
     platform::MemoryStream cfg(FuzzCfg(type, data[0], analogs, digitals, segments));
     platform::MemoryStream dat(
         std::string(reinterpret_cast<const char*>(data) + Head, size - Head));
@@ -73,13 +77,12 @@ inline int FuzzDataFile(const char* type, const std::uint8_t* data, std::size_t 
     }
     if (!limits.save)
         return 0;
-    for (const char* format : {"ASCII", "BINARY"}) {
-        TStringArray names;
-        TOwnedStreams streams;
-        try {
-            comtrade.Save(recording, names, nullptr, streams, format, false, false);
-        } catch (const ERecorderError&) {
-        }
+    TStringArray names;
+    TOwnedStreams streams;
+    try {
+        comtrade.Save(recording, names, nullptr, streams, data[0] & 32 ? "ASCII" : "BINARY", false,
+                      false);
+    } catch (const ERecorderError&) {
     }
     return 0;
 }

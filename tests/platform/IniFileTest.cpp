@@ -273,6 +273,34 @@ TEST(IniFile, EditsKeepTheFirstMatchRules)
     EXPECT_FALSE(ini.SectionExists("Many"));
 }
 
+TEST(IniFile, DuplicateKeysInSmallAndLargeSections)
+{
+    // Small sections are searched line by line, large ones through an index; the rules agree.
+    for (int filler : {0, 40}) {
+        SCOPED_TRACE(filler);
+        std::string text = "[A]\n";
+        for (int i = 0; i < filler; ++i)
+            text += "f" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+        IniFile ini;
+        ini.SetText(text + "k=1\nK=2\nk=3\n");
+        EXPECT_EQ(ini.ReadString("a", "K", ""), "1");
+        ini.DeleteKey("A", "k");
+        EXPECT_EQ(ini.ReadString("A", "k", ""), "2");
+        for (int i = 0; i < filler; ++i)
+            ini.DeleteKey("A", "f" + std::to_string(i));
+        EXPECT_EQ(ini.ReadString("A", "k", ""), "2");
+        ini.DeleteKey("A", "K");
+        ini.WriteString("A", "K", "4");
+        EXPECT_EQ(ini.Text(), "[A]\nK=4\n\n");
+        for (int i = 0; i < 20; ++i)
+            ini.WriteInteger("A", "g" + std::to_string(i), i);
+        ini.WriteString("A", "k", "5");
+        EXPECT_EQ(ini.ReadSection("A").size(), 21u);
+        EXPECT_EQ(ini.ReadString("A", "K", ""), "5");
+        EXPECT_EQ(ini.ReadInteger("A", "G19", -1), 19);
+    }
+}
+
 // Lookups go through an index, so large files are handled in linear time; the bound is coarse
 // and only there to catch a quadratic path.
 // Their speed is measured in bench/IniBench.

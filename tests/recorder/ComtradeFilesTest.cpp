@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -253,6 +254,13 @@ TEST(ComtradeData, AsciiEdges)
         {"a field missing", "1,0,7\r\n", -1, "Błąd w linii 0 pliku *.dat: List index out of bounds (3)"},
         {"not a number", "1,0,7,8" + tail + "2,1,x,8" + tail, -1,
          "Błąd w linii 1 pliku *.dat: 'x' is not a valid integer value"},
+        // Errors give the line of the file, blank lines counted; CR LF, LF and CR end a line.
+        {"error after blank CR LF lines", "1,0,7,8" + tail + "\r\n \r\n2,1,x,8" + tail, -1,
+         "Błąd w linii 3 pliku *.dat: 'x' is not a valid integer value"},
+        {"error after blank LF lines", "1,0,7,8" + tail.substr(0, tail.size() - 2) + "\n\n\n2,1,7", -1,
+         "Błąd w linii 3 pliku *.dat: List index out of bounds (3)"},
+        {"error after a blank CR line", "1,0,7,8" + tail + "\r2,1,7", -1,
+         "Błąd w linii 2 pliku *.dat: List index out of bounds (3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,6 +287,17 @@ TEST(ComtradeData, AsciiEdges)
     EXPECT_EQ(shortFile.GetSampleCount(), 2);
     EXPECT_EQ(warnings, Warnings{"Comtrade warning : the data file holds 2 of 5 samples"});
 
+    // A time stamp error names the line of the file as well.
+    TComtrade badStamp;
+    try {
+        Load(badStamp, Set(Cfg("ASCII", "0\r\n0,0\r\n"), "\r\n1,0,7,8" + tail + "\r\n2,x,7,8" + tail));
+        ADD_FAILURE() << "loaded";
+    } catch (const ERecorderError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Błąd w linii 3 pliku *.dat: odczyt czasu dla próbki nr  3 błąd:'x' is not a valid "
+                  "integer value");
+    }
+
     // Time stamps are 64-bit; an explicit sample number 0 stays.
     TComtrade stamped;
     ASSERT_NO_THROW(Load(stamped, Set(Cfg("ASCII", "0\r\n0,0\r\n", "2"),
@@ -286,6 +305,102 @@ TEST(ComtradeData, AsciiEdges)
     EXPECT_EQ(stamped.Rates().GetSampleIndex(0), 0);
     EXPECT_DOUBLE_EQ(stamped.Rates().GetTime(0), 4294967296.0 * 2 / 1e6);
     EXPECT_DOUBLE_EQ(stamped.Rates().GetTime(1), -2 / 1e6);
+}
+
+TEST(ComtradeData, AsciiDataAfterTheEndMarkIsNamed)
+{
+    const std::string tail = ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+    const std::string lines = "1,0,7,8" + tail + "2,1,7,8" + tail;
+    const std::string ending = "Comtrade warning : a NUL or Ctrl-Z character ends the data file "
+                               "after 2 samples; the data after it is not loaded";
+    struct Case {
+        const char* what;
+        std::string dat;
+        Warnings warnings;
+    };
+    const Case cases[] = {
+        {"lines after a NUL", lines + std::string(1, '\0') + lines, {ending}},
+        {"lines after a substitute character", lines + "\x1A\r\n3,2,7,8" + tail, {ending}},
+        {"one letter after NUL padding", lines + std::string(64, '\0') + "x", {ending}},
+        {"NUL padding", lines + std::string(64, '\0'), {}},
+        {"substitute character and line ends", lines + "\x1A\r\n\x1A", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TComtrade recording;
+        Warnings warnings;
+        ASSERT_NO_THROW(Load(recording, Set(Cfg("ASCII", "0\r\n0,0\r\n"), c.dat), &warnings));
+        EXPECT_EQ(recording.GetSampleCount(), 2);
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
+// Serves its bytes up to `failAt`, then fails the read: with an error, or by running out of
+// memory.
+class BrokenStream final : public platform::Stream {
+public:
+    BrokenStream(std::string bytes, std::size_t failAt, bool noMemory)
+        : data_(std::move(bytes)), failAt_(failAt), noMemory_(noMemory) {}
+    std::int64_t Size() const override { return static_cast<std::int64_t>(data_.size()); }
+    std::int64_t Position() const override { return static_cast<std::int64_t>(position_); }
+    std::int64_t Seek(std::int64_t offset, platform::SeekOrigin) override
+    {
+        position_ = static_cast<std::size_t>(offset);
+        return offset;
+    }
+    std::size_t Read(void* buffer, std::size_t count) override
+    {
+        if (position_ >= failAt_) {
+            if (noMemory_)
+                throw std::bad_alloc();
+            return 0;
+        }
+        const std::size_t n = std::min(count, failAt_ - position_);
+        std::memcpy(buffer, data_.data() + position_, n);
+        position_ += n;
+        return n;
+    }
+    bool Write(const void*, std::size_t) override { return false; }
+    bool Truncate() override { return false; }
+    std::string ReadError() const override { return position_ >= failAt_ ? "read failed" : ""; }
+    using Stream::Write;
+
+private:
+    std::string data_;
+    std::size_t position_ = 0;
+    std::size_t failAt_;
+    bool noMemory_;
+};
+
+TEST(ComtradeData, FailedReadsOfTheDataFileAreErrors)
+{
+    struct Case {
+        const char* type;
+        std::string dat;
+        bool noMemory;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"ASCII", AsciiDat, false, "read failed"},
+        {"BINARY", BinaryDat(), false, "TBinaryDataFileParser.LoadDataStream(): read failed"},
+        {"BINARY", BinaryDat(), true,
+         "TBinaryDataFileParser.LoadDataStream(): the recording does not fit in memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        FileSet set = Set(Cfg(c.type), "");
+        BrokenStream dat(c.dat, c.dat.size() / 2, c.noMemory);
+        TStreamArray streams = set.Open();
+        streams[1] = &dat;
+        TComtrade recording;
+        std::string error;
+        try {
+            TComtradeInterface::Instance().Load(recording, set.names, nullptr, streams, "");
+        } catch (const ERecorderError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(ComtradeData, SavesSettleTheTimeMultiplier)
@@ -426,6 +541,25 @@ TEST(ComtradeInterface, FileSetOnDiskAndCanRead)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].substr(warnings[0].size() - 2), "\\n");
     EXPECT_FALSE(comtrade.CanRead(bad, nullptr));
+}
+
+TEST(ComtradeInterface, HeaderFileUpToOneMegabyte)
+{
+    // Lines of a header file each take a string however short they are: its size is bounded.
+    for (const std::size_t size : {std::size_t{1} << 20, (std::size_t{1} << 20) + 1}) {
+        SCOPED_TRACE(size);
+        FileSet set = Set(Cfg("ASCII"), AsciiDat);
+        set.Add("rec/a1.hdr", std::string(size, '\n'));
+        TComtrade recording;
+        std::string error;
+        try {
+            Load(recording, set);
+        } catch (const ERecorderError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error.empty(), size == std::size_t{1} << 20) << error;
+        EXPECT_EQ(recording.HeaderLines.size(), error.empty() ? size : 0u);
+    }
 }
 
 TEST(ComtradeInterface, EndlessDescriptionStreamsFailWithTheLibrarysError)

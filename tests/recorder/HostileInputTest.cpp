@@ -80,11 +80,13 @@ int InChild(std::size_t bytes, const std::function<void()>& load)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-void LoadComtrade(const std::string& cfg, const std::string& dat)
+void LoadComtrade(const std::string& cfg, const std::string& dat, const std::string& inf = "",
+                  const std::string& hdr = "")
 {
-    platform::MemoryStream c(cfg), d(dat);
+    platform::MemoryStream c(cfg), d(dat), i(inf), h(hdr);
     TComtrade recording;
-    TComtradeInterface::Instance().Load(recording, {"h.cfg", "h.dat"}, nullptr, {&c, &d}, "");
+    TComtradeInterface::Instance().Load(recording, {"h.cfg", "h.dat", "h.inf", "h.hdr"}, nullptr,
+                                        {&c, &d, &i, &h}, "");
 }
 
 void LoadCfg(const std::string& cfg)
@@ -147,6 +149,17 @@ TEST(HostileInput, BoundedMemoryAndTime)
     std::string trend;
     for (int i = 0; i < 110'000; ++i)
         trend += std::string{'#', static_cast<char>(i & 0xFF), 0, 1};
+    // An INF of 6 MB: channel sections as a save writes them, then 200000 one-key sections.
+    std::string inf;
+    for (int k = 1; k <= 10'000; ++k)
+        inf += "[Analog Channel #" + std::to_string(k) +
+               "]\nChannel_ID=U\nPhase_ID=A\nMonitored_Component=line\nPen_Color=255\n"
+               "Background_Color=0\nChannel_Visible=1\nIsTrigSource=0\nUserWaveComment=\n"
+               "Channel_Units=V\nChannel_Multiplier=0.01\nChannel_Offset=0\nChannel_Skew=0\n"
+               "Range_Minimum_Limit_Value=-32768\nRange_Maximum_Limit_Value=32767\n"
+               "Channel_Ratio_Primary=100\nChannel_Ratio_Secondary=1\nData_Primary_Secondary=P\n";
+    for (int k = 0; k < 200'000; ++k)
+        inf += "[S" + std::to_string(k) + "]\nKey=1\n";
     std::string manyRates = "90000\n";
     for (int i = 1; i <= 90'000; ++i)
         manyRates += "1000," + std::to_string(i) + "\n";
@@ -164,6 +177,14 @@ TEST(HostileInput, BoundedMemoryAndTime)
         {"SLOW_RAW records for 4000 status channels it never fills",
          [&] { LoadComtrade(Cfg(1, 4000, "SLOW_RAW", "1\n1000,0\n"), trend); }, Refused},
         {"CFG of 80000 status channels", [&] { LoadCfg(Cfg(0, 80'000, "ASCII")); }, Loaded},
+        {"BINARY records of 30000 analog channels, two of them",
+         [] { LoadComtrade(Cfg(30'000, 0, "BINARY"), std::string(2 * (8 + 2 * 30'000), '\x01')); },
+         Loaded},
+        {"INF of 6 MB beside a small recording",
+         [&] { LoadComtrade(Cfg(1, 0, "ASCII", "1\n1000,1\n"), "1,0,5\n", inf); }, Loaded},
+        {"HDR of 1 MB of empty lines",
+         [] { LoadComtrade(Cfg(1, 0, "ASCII", "1\n1000,1\n"), "1,0,5\n", "", std::string(1 << 20, '\n')); },
+         Loaded},
         {"CFG of 90000 rate segments", [&] { LoadCfg(Cfg(1, 0, "ASCII", manyRates)); }, Loaded},
         {"MK30 status block of 8 million samples", [] { LoadMK30(MK30Digital(8'000'000, 1)); },
          Loaded},
