@@ -1,5 +1,7 @@
 #include "recorder/HiokiLineStream.h"
 
+#include "recorder/RecorderError.h"
+
 void TLineStream::Reset()
 {
     source_.Seek(0, platform::SeekOrigin::Begin);
@@ -13,8 +15,12 @@ int TLineStream::Peek()
         buffer_.resize(1 << 16);
         buffer_.resize(source_.Read(buffer_.data(), buffer_.size()));
         at_ = 0;
-        if (buffer_.empty())
+        if (buffer_.empty()) {
+            // A failed read is no end of the text.
+            if (std::string error = source_.ReadError(); !error.empty())
+                throw ERecorderError(error);
             return -1;
+        }
     }
     return static_cast<unsigned char>(buffer_[at_]);
 }

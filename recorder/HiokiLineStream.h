@@ -16,7 +16,8 @@ public:
     // Back to the start of the source; the line count stays.
     void Reset();
     // One line: LF ends it, CR is dropped, the end of the stream ends it; a line longer than
-    // MaxLine characters is cut there and its rest is the next line.
+    // MaxLine characters is cut there and its rest is the next line. A failed read of the
+    // source throws ERecorderError with its reason.
     std::string ReadLine();
     // One line split into fields: runs of characters 1..32 separate them; a field that starts
     // with '"' runs to the closing quote, a doubled quote standing for one.

@@ -113,4 +113,23 @@ TEST(Hioki, BrokenFiles)
     EXPECT_FALSE(CanRead(THiokiInterface::Instance(), unquoted));
 }
 
+TEST(Hioki, AFailedReadIsAnErrorNotTheEnd)
+{
+    const std::string rows = "0\t1\t2\r\n1\t1\t2\r\n2\t1\t2\r\n3\t1\t2\r\n";
+    const std::string text = Hioki(rows, "4");
+    // Fails in the header, in the rows, and at the end where a read would find nothing more.
+    for (const std::size_t failAt : {std::size_t{20}, text.size() - 10, text.size()}) {
+        SCOPED_TRACE(failAt);
+        BrokenStream stream(text, failAt, false);
+        TComtrade r;
+        std::string error;
+        try {
+            THiokiInterface::Instance().Load(r, {"file"}, nullptr, {&stream}, "");
+        } catch (const ERecorderError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "read failed");
+    }
+}
+
 } // namespace

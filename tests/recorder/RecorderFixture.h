@@ -6,6 +6,7 @@
 #include "recorder/Comtrade.h"
 #include "recorder/FileInterface.h"
 #include "recorder/RecorderError.h"
+#include "tests/support/BrokenStream.h"
 
 #include <bit>
 #include <cstdint>
