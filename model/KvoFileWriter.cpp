@@ -1,5 +1,6 @@
 // The settings text file writer of TKvo: code page 1250, CR LF, fields counted in characters.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -81,15 +82,62 @@ bool FinishFile(platform::Stream& out, std::string& err)
     return true;
 }
 
+// Passes everything to the temporary file and keeps a copy of what it took: the target is
+// written from that copy, as another save of the same file may take the temporary name at any
+// moment.
+class CopyingStream final : public platform::Stream {
+public:
+    explicit CopyingStream(std::unique_ptr<platform::Stream> file) : file_(std::move(file)) {}
+
+    platform::Stream& File() { return *file_; }
+    const std::string& Copy() const { return copy_.Data(); }
+
+    std::int64_t Size() const override { return file_->Size(); }
+    std::int64_t Position() const override { return file_->Position(); }
+    std::int64_t Seek(std::int64_t offset, platform::SeekOrigin origin) override
+    {
+        const std::int64_t at = file_->Seek(offset, origin);
+        if (at >= 0)
+            copy_.Seek(at, platform::SeekOrigin::Begin);
+        return at;
+    }
+    std::size_t Read(void* buffer, std::size_t count) override
+    {
+        const std::size_t n = file_->Read(buffer, count);
+        copy_.Seek(static_cast<std::int64_t>(n), platform::SeekOrigin::Current);
+        return n;
+    }
+    bool Write(const void* buffer, std::size_t count) override
+    {
+        return file_->Write(buffer, count) && copy_.Write(buffer, count);
+    }
+    bool Truncate() override { return file_->Truncate() && copy_.Truncate(); }
+    std::string Name() const override { return file_->Name(); }
+    std::string ReadError() const override { return file_->ReadError(); }
+    using Stream::Write;
+
+private:
+    std::unique_ptr<platform::Stream> file_;
+    platform::MemoryStream copy_;
+};
+
+// How often the temporary file is made before its failure is reported.
+constexpr int kCreateAttempts = 10;
+
 }  // namespace
 
 std::unique_ptr<platform::Stream> TKvo::CreateSaveFile(const std::string& path, std::string& err)
 {
     // Whatever stands at the temporary name, a link planted there included, is replaced by a
-    // new file of our own.
+    // new file of our own. The open fails when another save of the file creates its own
+    // between the removal and ours, so it is tried again; a failure that is no such race
+    // repeats itself and is reported.
     auto file = std::make_unique<platform::FileStream>();
-    if (!file->Open(path, platform::FileMode::Recreate, &err))
-        return nullptr;
+    for (int attempt = 1; !file->Open(path, platform::FileMode::Recreate, &err); ++attempt) {
+        if (attempt == kCreateAttempts)
+            return nullptr;
+    }
+    err.clear();
     return file;
 }
 
@@ -114,15 +162,16 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
         err = "Nieudana próba zapisu do pliku " + fileName + " (plik tymczasowy zapisu byłby tym samym plikiem)";
         View.Log(err);
     }
-    std::unique_ptr<platform::Stream> out;
+    std::unique_ptr<CopyingStream> out;
     if (ok) {
         std::string reason;
-        out = CreateSaveFile(tempName, reason);
+        if (auto file = CreateSaveFile(tempName, reason))
+            out = std::make_unique<CopyingStream>(std::move(file));
         ok = out != nullptr && PutLine(*out, "KVO " + FormatDeviceNumber(SerialNumber)) &&
              PutLine(*out, "") && PutLine(*out, kRule52);
         if (!ok) {
             if (out)
-                reason = LastError(*out);
+                reason = LastError(out->File());
             err = "Nieudana próba zapisu do pliku " + tempName + " (" + Reason(reason, tempName) + ")";
             View.Log(err);
             out.reset();
@@ -162,21 +211,19 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
                 addError("Błąd zapisu sekcji porty");
         }
 
-        std::string reason = LastError(*out);
+        std::string reason = LastError(out->File());
         if (!ok && !reason.empty())
             addError("Nieudana próba zapisu do pliku " + tempName + " (" + Reason(reason, tempName) + ")");
-        if (!FinishFile(*out, reason) && ok) {
+        if (!FinishFile(out->File(), reason) && ok) {
             ok = false;
             addError("Nieudana próba zapisu do pliku " + tempName + " (" + Reason(reason, tempName) + ")");
         }
-        out.reset();
-
         if (ok) {
-            // The target is replaced whole from the finished temporary file, which stays.
-            std::string bytes;
-            ok = platform::ReadWholeFile(tempName, bytes, &reason) &&
-                 (backup.empty() ? platform::WriteFileAtomic(fileName, bytes, &reason)
-                                 : platform::WriteFileWithBackup(fileName, backup, bytes, &reason, &failure));
+            // The target is replaced whole with what the finished temporary file took; that
+            // file stays.
+            const std::string& bytes = out->Copy();
+            ok = backup.empty() ? platform::WriteFileAtomic(fileName, bytes, &reason)
+                                : platform::WriteFileWithBackup(fileName, backup, bytes, &reason, &failure);
             if (!ok)
                 addError("Nieudana próba zapisu do pliku " + fileName + " (" + Reason(reason, fileName) + ")");
         }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "model/CommentText.h"
 #include "model/KvoNameTables.h"
@@ -523,4 +528,59 @@ TEST_F(KvoFileWriter, LinksAndReadOnlyFilesAtTheSaveNames)
     EXPECT_FALSE(Save(path));
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(view.dialogs.beeps, 1);
+}
+
+// Two windows saving one settings file at once: every save succeeds, and the file always holds
+// one of the two contents whole, never the other window's half-written temporary file.
+TEST_F(KvoFileWriter, TwoProcessesSavingOneFileDoNotBreakEachOther)
+{
+    const fs::path path = dir / "KVO042.txt";
+    fs::copy_file(kGolden, path);
+    Load(path);
+    const std::string comments[] = {"pierwsze okno", std::string(2000, 'x')};
+    std::string contents[2];
+    for (int c = 0; c < 2; ++c) {
+        view["memoComment"].text = comments[c];
+        ASSERT_TRUE(Save(path)) << err;
+        contents[c] = FileBytes(path);
+    }
+    ASSERT_NE(contents[0], contents[1]);
+
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            // A save that fails, or a file that is not one of the two contents whole, counts.
+            view["memoComment"].text = comments[c];
+            int failed = 0;
+            for (int i = 0; i < 300; ++i) {
+                view.log.clear();
+                std::string bytes;
+                if (!Save(path)) {
+                    if (++failed == 1 && !view.log.empty())
+                        std::fprintf(stderr, "%s\n", view.log.back().c_str());
+                } else if (!platform::ReadWholeFile(path.string(), bytes) ||
+                           (bytes != contents[0] && bytes != contents[1])) {
+                    if (++failed == 1)
+                        std::fprintf(stderr, "the file holds %zu bytes, neither content\n", bytes.size());
+                }
+            }
+            _exit(failed > 255 ? 255 : failed);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "failed saves: " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    for (const fs::path& file : {path, dir / "KVO042.~txt"}) {
+        const std::string bytes = FileBytes(file);
+        EXPECT_TRUE(bytes == contents[0] || bytes == contents[1]) << file;
+    }
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"KVO042.txt", "KVO042.~txt"}));
 }
