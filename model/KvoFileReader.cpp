@@ -32,12 +32,9 @@ void ReplaceFirst(std::string& text, const std::string& from, const std::string&
         text.replace(at, from.size(), to);
 }
 
-}  // namespace
-
-void ParseFlagLine(const std::string& line, bool& checked, std::string& caption, bool& hasCaption)
+void ParseFlagFields(const std::vector<std::string>& fields, bool& checked, std::string& caption,
+                     bool& hasCaption)
 {
-    std::vector<std::string> fields;
-    SplitColumnsMinGap(line, fields);
     checked = false;
     caption.clear();
     hasCaption = false;
@@ -53,6 +50,15 @@ void ParseFlagLine(const std::string& line, bool& checked, std::string& caption,
     }
 }
 
+}  // namespace
+
+void ParseFlagLine(const std::string& line, bool& checked, std::string& caption, bool& hasCaption)
+{
+    std::vector<std::string> fields;
+    SplitColumnsMinGap(line, fields);
+    ParseFlagFields(fields, checked, caption, hasCaption);
+}
+
 bool ApplyFlagLine(IKvoView& view, const std::string& checkBox, const std::string& line)
 {
     std::vector<std::string> fields;
@@ -62,7 +68,7 @@ bool ApplyFlagLine(IKvoView& view, const std::string& checkBox, const std::strin
     bool checked = false;
     std::string caption;
     bool hasCaption = false;
-    ParseFlagLine(line, checked, caption, hasCaption);
+    ParseFlagFields(fields, checked, caption, hasCaption);
     view.SetControlText(checkBox, caption);
     view.SetControlVisible(checkBox, hasCaption);
     const bool keepChecked = fields.size() == 1 && hasCaption;
@@ -275,7 +281,7 @@ bool TKvo::LoadNastawySection()
 
 bool TKvo::LoadZezwoleniaSection()
 {
-    HideProgramCheckBoxes();
+    // Clear has hidden the boxes the section does not name.
     ResetLine();
     std::string line;
     bool found = false;
