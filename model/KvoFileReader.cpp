@@ -365,10 +365,6 @@ void TKvo::SetupControlButtons()
 
 void TKvo::SetupControlButton(std::int32_t code, const std::string& line)
 {
-    bool checked = false;
-    bool hasCaption = false;
-    std::string label;
-    ParseFlagLine(line, checked, label, hasCaption);
     std::string button;
     if (code >= 821 && code <= 830)
         button = ctl::PpzButton(code - 820);
@@ -384,6 +380,10 @@ void TKvo::SetupControlButton(std::int32_t code, const std::string& line)
         button = ctl::btnApImpStop;
     if (button.empty() || !View.HasControl(button))
         return;
+    bool checked = false;
+    bool hasCaption = false;
+    std::string label;
+    ParseFlagLine(line, checked, label, hasCaption);
     View.SetControlText(button, AppendControlLabel(View.ControlText(button), label));
     View.SetControlVisible(button, View.ControlVisible(button) || hasCaption);
 }
@@ -406,9 +406,10 @@ void TKvo::ShowPort2SaveOption()
 
 void TKvo::HideProgramCheckBoxes()
 {
+    const std::string none;
     for (int number = ctl::FirstPermission; number <= ctl::LastPermission; ++number) {
         const std::string name = ctl::PermissionBox(number);
         View.SetControlVisible(name, false);
-        View.SetControlText(name, "");
+        View.SetControlText(name, none);
     }
 }

@@ -1,7 +1,5 @@
 #include "platform/StringList.h"
 
-#include <algorithm>
-
 namespace platform {
 
 std::vector<std::string> SplitLines(std::string_view text)
@@ -11,9 +9,10 @@ std::vector<std::string> SplitLines(std::string_view text)
         text = text.substr(0, nul);
     std::vector<std::string> lines;
     // Each line ends at a break or at the end of the text.
-    lines.reserve(static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
-                                                         [](char c) { return c == '\r' || c == '\n'; })) +
-                  1);
+    std::size_t breaks = 0;
+    for (const char c : text)
+        breaks += c == '\r' || c == '\n';
+    lines.reserve(breaks + 1);
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < text.size()) {

@@ -40,21 +40,21 @@ public:
 
     NameIndex()
     {
-        slots_.fill(kNone);
+        places_.fill(kNone);
         const auto& names = ctl::AllControlNames();
         for (std::size_t i = 0; i < names.size(); ++i) {
             std::size_t at = Slot(names[i]);
-            while (slots_[at] != kNone)
+            while (places_[at] != kNone)
                 at = (at + 1) % kSlots;
-            slots_[at] = i;
+            names_[at] = names[i];
+            places_[at] = i;
         }
     }
     std::size_t Find(std::string_view name) const
     {
-        const auto& names = ctl::AllControlNames();
-        for (std::size_t at = Slot(name); slots_[at] != kNone; at = (at + 1) % kSlots)
-            if (names[slots_[at]] == name)
-                return slots_[at];
+        for (std::size_t at = Slot(name); places_[at] != kNone; at = (at + 1) % kSlots)
+            if (names_[at] == name)
+                return places_[at];
         return kNone;
     }
 
@@ -69,7 +69,8 @@ private:
         return hash % kSlots;
     }
 
-    std::array<std::size_t, kSlots> slots_;
+    std::array<std::string_view, kSlots> names_;
+    std::array<std::size_t, kSlots> places_;
 };
 
 // The window with nobody at it; the comment goes into its memo as the window's does. Its own
