@@ -3,8 +3,8 @@
 #include "model/ControlNames.h"
 
 #include <charconv>
-#include <string_view>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "model/KvoNameTables.h"
