@@ -88,11 +88,14 @@ std::string Utf8ToCp1250(std::string_view utf8)
     std::size_t pos = 0;
     char32_t cp = 0;
     while (pos < utf8.size()) {
-        // ASCII is its own byte.
-        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
-            out.push_back(utf8[pos++]);
-            continue;
-        }
+        // A run of ASCII is its own bytes.
+        std::size_t end = pos;
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80)
+            ++end;
+        out.append(utf8.data() + pos, end - pos);
+        pos = end;
+        if (pos == utf8.size())
+            break;
         const std::size_t start = pos;
         Utf8Next(utf8, pos, cp);
         // U+FFFD from a one-byte step is an invalid byte, not a character of the text.
