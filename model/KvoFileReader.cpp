@@ -32,12 +32,9 @@ void ReplaceFirst(std::string& text, const std::string& from, const std::string&
         text.replace(at, from.size(), to);
 }
 
-}  // namespace
-
-void ParseFlagLine(const std::string& line, bool& checked, std::string& caption, bool& hasCaption)
+void ParseFlagFields(const std::vector<std::string>& fields, bool& checked, std::string& caption,
+                     bool& hasCaption)
 {
-    std::vector<std::string> fields;
-    SplitColumnsMinGap(line, fields);
     checked = false;
     caption.clear();
     hasCaption = false;
@@ -53,6 +50,15 @@ void ParseFlagLine(const std::string& line, bool& checked, std::string& caption,
     }
 }
 
+}  // namespace
+
+void ParseFlagLine(const std::string& line, bool& checked, std::string& caption, bool& hasCaption)
+{
+    std::vector<std::string> fields;
+    SplitColumnsMinGap(line, fields);
+    ParseFlagFields(fields, checked, caption, hasCaption);
+}
+
 bool ApplyFlagLine(IKvoView& view, const std::string& checkBox, const std::string& line)
 {
     std::vector<std::string> fields;
@@ -62,7 +68,7 @@ bool ApplyFlagLine(IKvoView& view, const std::string& checkBox, const std::strin
     bool checked = false;
     std::string caption;
     bool hasCaption = false;
-    ParseFlagLine(line, checked, caption, hasCaption);
+    ParseFlagFields(fields, checked, caption, hasCaption);
     view.SetControlText(checkBox, caption);
     view.SetControlVisible(checkBox, hasCaption);
     const bool keepChecked = fields.size() == 1 && hasCaption;
@@ -275,7 +281,7 @@ bool TKvo::LoadNastawySection()
 
 bool TKvo::LoadZezwoleniaSection()
 {
-    HideProgramCheckBoxes();
+    // Clear has hidden the boxes the section does not name.
     ResetLine();
     std::string line;
     bool found = false;
@@ -359,10 +365,6 @@ void TKvo::SetupControlButtons()
 
 void TKvo::SetupControlButton(std::int32_t code, const std::string& line)
 {
-    bool checked = false;
-    bool hasCaption = false;
-    std::string label;
-    ParseFlagLine(line, checked, label, hasCaption);
     std::string button;
     if (code >= 821 && code <= 830)
         button = ctl::PpzButton(code - 820);
@@ -378,6 +380,10 @@ void TKvo::SetupControlButton(std::int32_t code, const std::string& line)
         button = ctl::btnApImpStop;
     if (button.empty() || !View.HasControl(button))
         return;
+    bool checked = false;
+    bool hasCaption = false;
+    std::string label;
+    ParseFlagLine(line, checked, label, hasCaption);
     View.SetControlText(button, AppendControlLabel(View.ControlText(button), label));
     View.SetControlVisible(button, View.ControlVisible(button) || hasCaption);
 }
@@ -400,9 +406,10 @@ void TKvo::ShowPort2SaveOption()
 
 void TKvo::HideProgramCheckBoxes()
 {
+    const std::string none;
     for (int number = ctl::FirstPermission; number <= ctl::LastPermission; ++number) {
         const std::string name = ctl::PermissionBox(number);
         View.SetControlVisible(name, false);
-        View.SetControlText(name, "");
+        View.SetControlText(name, none);
     }
 }

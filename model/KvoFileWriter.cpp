@@ -27,7 +27,9 @@ const std::string kRuleEvents = "0" + std::string(8, ' ') + std::string(52, '-')
 // One line in code page 1250 with its CR LF; False when the stream refused any of it.
 bool PutLine(platform::Stream& out, const std::string& line)
 {
-    return out.Write(platform::Utf8ToCp1250(line) + "\r\n");
+    std::string bytes = platform::Utf8ToCp1250(line);
+    bytes += "\r\n";
+    return out.Write(bytes);
 }
 
 bool IsDigit(char c)

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "model/KvoNameTables.h"
@@ -92,7 +93,7 @@ std::string VersionToStr(int version)
 
 std::string TrimTo20(const std::string& text)
 {
-    return Trim(platform::Utf8Left(text, 20));
+    return Trim(std::string_view(text).substr(0, platform::Utf8Offset(text, 20)));
 }
 
 std::string BiezaceCheckBoxName(int i)
@@ -235,7 +236,7 @@ void SplitCodeLine(const std::string& line, std::int32_t& code, std::string& res
         code = kNoCode;
     else
         code = static_cast<std::int32_t>(value);
-    rest = Trim(line.substr(end));
+    rest = Trim(std::string_view(line).substr(end));
 }
 
 std::string BcdByteText(std::uint8_t value)

@@ -1,5 +1,8 @@
 #include "model/nastawy.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "model/ControlNames.h"
 #include "model/KvoRoutines.h"
 #include "model/KvoView.h"
@@ -8,13 +11,20 @@
 #include "platform/BitTools.h"
 #include "platform/SysUtils.h"
 
-using platform::Trim;
-
 namespace {
 
-bool StartsWith(const std::string& text, const char* prefix)
+// The line without its leading blanks and control characters.
+std::string_view WithoutLeadingBlanks(std::string_view line)
 {
-    return text.rfind(prefix, 0) == 0;
+    std::size_t first = 0;
+    while (first < line.size() && static_cast<unsigned char>(line[first]) <= 0x20)
+        ++first;
+    return line.substr(first);
+}
+
+bool StartsWithText(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && platform::SameText(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
@@ -129,14 +139,15 @@ std::uint8_t TKvo::ScanSections()
     for (std::size_t i = 0; i < Lines.size(); ++i) {
         if (i >= commentFirst && i < commentLast)
             continue;
-        const std::string line = platform::LowerCase(Trim(Lines[i]));
-        if (StartsWith(line, "nastawy"))
+        // The names hold no blanks: only the leading ones matter.
+        const std::string_view line = WithoutLeadingBlanks(Lines[i]);
+        if (StartsWithText(line, "nastawy"))
             SectionsInFile[secNastawy] = true;
-        if (StartsWith(line, "blokady") || StartsWith(line, "zezwolenia"))
+        if (StartsWithText(line, "blokady") || StartsWithText(line, "zezwolenia"))
             SectionsInFile[secZezwolenia] = true;
-        if (StartsWith(line, "zdarzenia"))
+        if (StartsWithText(line, "zdarzenia"))
             SectionsInFile[secZdarzenia] = true;
-        if (StartsWith(line, "porty:"))
+        if (StartsWithText(line, "porty:"))
             SectionsInFile[secPorty] = true;
     }
     return VersionFromSections(SectionsInFile);
@@ -152,25 +163,23 @@ bool TKvo::ReadLine(std::string& line)
 
 bool TKvo::ReadCodeLine(std::int32_t& code, std::string& rest)
 {
-    std::string line;
-    if (!ReadLine(line)) {
+    if (EndOfLines()) {
         code = 0;
         rest.clear();
         return false;
     }
-    SplitCodeLine(line, code, rest);
+    SplitCodeLine(Lines[LineIdx++], code, rest);
     return true;
 }
 
 bool TKvo::FindSection(const std::string& name)
 {
-    const std::string header = platform::LowerCase(name + ":");
-    ResetLine();
-    std::string line;
-    while (ReadLine(line))
-        if (platform::LowerCase(line) == header)
-            return true;
-    return false;
+    const std::string header = name + ":";
+    const auto at = std::find_if(Lines.begin(), Lines.end(),
+                                 [&](const std::string& line) { return platform::SameText(line, header); });
+    // The next line read is the one after the header, or none.
+    LineIdx = static_cast<std::int32_t>(at == Lines.end() ? Lines.size() : at - Lines.begin() + 1);
+    return at != Lines.end();
 }
 
 bool TKvo::FindExactHeader(const std::string& header)

@@ -2,8 +2,10 @@
 
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 namespace {
@@ -28,6 +30,18 @@ constexpr std::array<std::uint16_t, 128> kHigh = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
+// The UTF-8 of bytes 0x80..0xFF, made once.
+const std::array<std::string, 128>& HighUtf8()
+{
+    static const std::array<std::string, 128> table = [] {
+        std::array<std::string, 128> made;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            Utf8Append(made[i], kHigh[i]);
+        return made;
+    }();
+    return table;
+}
+
 } // namespace
 
 char32_t Cp1250ToUnicode(unsigned char byte)
@@ -47,10 +61,23 @@ int UnicodeToCp1250(char32_t codePoint)
 
 std::string Cp1250ToUtf8(std::string_view bytes)
 {
-    std::string out;
-    out.reserve(bytes.size());
-    for (char c : bytes)
-        Utf8Append(out, Cp1250ToUnicode(static_cast<unsigned char>(c)));
+    const auto& high = HighUtf8();
+    std::size_t size = 0;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        size += byte < 0x80 ? 1 : high[byte - 0x80].size();
+    }
+    std::string out(size, '\0');
+    char* next = out.data();
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            *next++ = c;
+        } else {
+            const std::string& utf8 = high[byte - 0x80];
+            next = std::copy(utf8.begin(), utf8.end(), next);
+        }
+    }
     return out;
 }
 
@@ -61,6 +88,14 @@ std::string Utf8ToCp1250(std::string_view utf8)
     std::size_t pos = 0;
     char32_t cp = 0;
     while (pos < utf8.size()) {
+        // A run of ASCII is its own bytes.
+        std::size_t end = pos;
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80)
+            ++end;
+        out.append(utf8.data() + pos, end - pos);
+        pos = end;
+        if (pos == utf8.size())
+            break;
         const std::size_t start = pos;
         Utf8Next(utf8, pos, cp);
         // U+FFFD from a one-byte step is an invalid byte, not a character of the text.

@@ -8,6 +8,11 @@ std::vector<std::string> SplitLines(std::string_view text)
     if (nul != std::string_view::npos)
         text = text.substr(0, nul);
     std::vector<std::string> lines;
+    // Each line ends at a break or at the end of the text.
+    std::size_t breaks = 0;
+    for (const char c : text)
+        breaks += c == '\r' || c == '\n';
+    lines.reserve(breaks + 1);
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < text.size()) {

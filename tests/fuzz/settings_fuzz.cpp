@@ -2,14 +2,15 @@
 // read: a save that fails must leave no target, one that succeeds must leave the target equal
 // to its temporary file, and the saved file, loaded and saved again, gives the same bytes.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,13 +32,54 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The places of the controls' names in ctl::AllControlNames, hashed into open slots: a lookup
+// hashes the name once and compares it with the few names of its run of slots.
+class NameIndex {
+public:
+    static constexpr std::size_t kNone = SIZE_MAX;
+
+    NameIndex()
+    {
+        places_.fill(kNone);
+        const auto& names = ctl::AllControlNames();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::size_t at = Slot(names[i]);
+            while (places_[at] != kNone)
+                at = (at + 1) % kSlots;
+            names_[at] = names[i];
+            places_[at] = i;
+        }
+    }
+    std::size_t Find(std::string_view name) const
+    {
+        for (std::size_t at = Slot(name); places_[at] != kNone; at = (at + 1) % kSlots)
+            if (names_[at] == name)
+                return places_[at];
+        return kNone;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 4096;  // several times the number of names
+
+    static std::size_t Slot(std::string_view name)
+    {
+        std::uint32_t hash = 2166136261u;  // FNV-1a
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return hash % kSlots;
+    }
+
+    std::array<std::string_view, kSlots> names_;
+    std::array<std::size_t, kSlots> places_;
+};
+
 // The window with nobody at it; the comment goes into its memo as the window's does. Its own
 // controls are kept in a table by their place in one index made for all inputs, so that the
 // many controls a load touches are found without building a key; any other name goes to the
 // headless window, which records it.
 class FuzzView : public HeadlessKvoView {
 public:
-    FuzzView() : own_(Index().size()) { grid[0] = {"Nastawa", "Wartość", "Jednostka"}; }
+    FuzzView() : own_(ctl::AllControlNames().size()) { grid[0] = {"Nastawa", "Wartość", "Jednostka"}; }
 
     bool HasControl(std::string_view name) const override
     {
@@ -108,24 +150,19 @@ public:
     const TKvo* model = nullptr;
 
 private:
-    static const std::unordered_map<std::string_view, std::size_t>& Index()
-    {
-        static const auto index = [] {
-            std::unordered_map<std::string_view, std::size_t> made;
-            for (const std::string& name : ctl::AllControlNames())
-                made.emplace(name, made.size());
-            return made;
-        }();
-        return index;
-    }
     const Control* Own(std::string_view name) const
     {
-        const auto it = Index().find(name);
-        return it == Index().end() ? nullptr : &own_[it->second];
+        const std::size_t at = Index().Find(name);
+        return at == NameIndex::kNone ? nullptr : &own_[at];
     }
     Control* Own(std::string_view name)
     {
         return const_cast<Control*>(std::as_const(*this).Own(name));
+    }
+    static const NameIndex& Index()
+    {
+        static const NameIndex index;
+        return index;
     }
 
     std::vector<Control> own_;
@@ -150,6 +187,13 @@ std::string InputFile(const std::uint8_t* data, std::size_t size)
     for (std::size_t i = 0; i < count && file.size() < kMaxFile; ++i)
         file += piece;
     return file.substr(0, kMaxFile);
+}
+
+// A link on a port that is never opened: the machine's serial ports are not looked for.
+std::unique_ptr<TKvoLink> UnopenedLink()
+{
+    return std::make_unique<TKvoLink>(
+        std::make_unique<TMdb>(std::make_unique<TermiosSerialPort>(), DefaultSleeper()), "");
 }
 
 }  // namespace
@@ -177,10 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     KvoNames().Reset();
     FuzzView view;
-    // A port that is never opened: the machine's serial ports are not looked for.
-    TKvo kvo(view, std::make_unique<TKvoLink>(
-                       std::make_unique<TMdb>(std::make_unique<TermiosSerialPort>(), DefaultSleeper()),
-                       ""));
+    TKvo kvo(view, UnopenedLink());
     view.model = &kvo;
     std::string err;
     if (!kvo.LoadFromFile(source.string(), err))
@@ -198,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string first = FileBytes(target);
     KvoNames().Reset();
     FuzzView again;
-    TKvo reread(again, std::make_unique<TKvoLink>(std::make_unique<TMdb>(), ""));
+    TKvo reread(again, UnopenedLink());
     again.model = &reread;
     if (!reread.LoadFromFile(target.string(), err) || !reread.SaveToFile(target.string(), err) ||
         FileBytes(target) != first) {
