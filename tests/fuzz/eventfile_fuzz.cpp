@@ -17,6 +17,7 @@
 #include "tests/model/HeadlessKvoView.h"
 #include "tests/support/SilentDialogs.h"
 #include "tests/support/TempDir.h"
+#include "UnopenedLink.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +30,7 @@ public:
 private:
     SilentDialogs dialogs_;
 };
+
 
 }  // namespace
 
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     KvoNames().Reset();
     FuzzView view;
-    TKvo kvo(view, std::make_unique<TKvoLink>(std::make_unique<TMdb>(), ""));
+    TKvo kvo(view, UnopenedLink());
     std::string err;
     if (!kvo.LoadEventsFromFile(source.string(), err)) {
         if (kvo.HasEvents() || kvo.EventsSerialNumber != 0 || !view.eventList.empty()) {
@@ -60,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "the save failed: %s\n", err.c_str());
         std::abort();
     }
-    TKvo again(view, std::make_unique<TKvoLink>(std::make_unique<TMdb>(), ""));
+    TKvo again(view, UnopenedLink());
     if (!again.LoadEventsFromFile(target.string(), err)) {
         std::fprintf(stderr, "the saved file does not load: %s\n", err.c_str());
         std::abort();

@@ -19,13 +19,12 @@
 #include "model/KvoNameTables.h"
 #include "model/nastawy.h"
 #include "device/MdbComp.h"
-#include "platform/SerialTermiosPort.h"
-#include "platform/Sleeper.h"
 #include "platform/Stream.h"
 #include "startup/StartUp.h"
 #include "tests/model/HeadlessKvoView.h"
 #include "tests/support/SilentDialogs.h"
 #include "tests/support/TempDir.h"
+#include "UnopenedLink.h"
 #include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
@@ -187,13 +186,6 @@ std::string InputFile(const std::uint8_t* data, std::size_t size)
     for (std::size_t i = 0; i < count && file.size() < kMaxFile; ++i)
         file += piece;
     return file.substr(0, kMaxFile);
-}
-
-// A link on a port that is never opened: the machine's serial ports are not looked for.
-std::unique_ptr<TKvoLink> UnopenedLink()
-{
-    return std::make_unique<TKvoLink>(
-        std::make_unique<TMdb>(std::make_unique<TermiosSerialPort>(), DefaultSleeper()), "");
 }
 
 }  // namespace
