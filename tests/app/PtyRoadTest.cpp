@@ -6,10 +6,7 @@
 
 TEST_F(PtyRoad, ConnectsAndReadsTheSettings)
 {
-    WriteSettings("KVO001.txt", VersionSettingsFile(3));
-    sim.Set(901, 25);
-    sim.Set(1285, 6);
-    TForm1& form = Show();
+    TForm1& form = ShowVersion3();
     ASSERT_TRUE(Kvo().Connected);
     form.N1Click();
     EXPECT_EQ(form.GridCell(1, 1), "250");
@@ -23,10 +20,7 @@ TEST_F(PtyRoad, ConnectsAndReadsTheSettings)
 // keeps what the tab showed, and the boxes say which parts were read.
 TEST_F(PtyRoad, APartlyFailedReadShowsOnlyWhatWasRead)
 {
-    WriteSettings("KVO001.txt", VersionSettingsFile(3));
-    sim.Set(901, 25);
-    sim.Set(1285, 6);
-    TForm1& form = Show();
+    TForm1& form = ShowVersion3();
     ASSERT_TRUE(Kvo().Connected);
     form.SetControlText("Port2_bps", "9600");
     sim.AddFault({3, 1294, SimFault::Silence});

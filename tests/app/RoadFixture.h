@@ -19,6 +19,7 @@
 #include "platform/Cp1250.h"
 #include "platform/Sleeper.h"
 #include "tests/app/ScriptedWindowDialogs.h"
+#include "tests/model/SettingsFixtures.h"
 #include "tests/model/SimLink.h"
 #include "tests/sim/SimPty.h"
 #include "tests/sim/SimSerialPort.h"
@@ -156,6 +157,15 @@ protected:
         Road::SetUp();
         realPort = true;
         WriteIni(pty.Path());
+    }
+    // The window over a version 3 file of the controller, whose first time is 25 and port 2
+    // rate code 6.
+    TForm1& ShowVersion3()
+    {
+        WriteSettings("KVO001.txt", VersionSettingsFile(3));
+        sim.Set(901, 25);
+        sim.Set(1285, 6);
+        return Show();
     }
 
     SimPty pty{sim};

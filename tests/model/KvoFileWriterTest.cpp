@@ -8,9 +8,6 @@
 #include <map>
 #include <set>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "model/CommentText.h"
 #include "model/KvoNameTables.h"
 #include "model/nastawy.h"
@@ -19,6 +16,7 @@
 #include "tests/model/FakeKvoView.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TwoProcesses.h"
 #include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
@@ -546,35 +544,25 @@ TEST_F(KvoFileWriter, TwoProcessesSavingOneFileDoNotBreakEachOther)
     }
     ASSERT_NE(contents[0], contents[1]);
 
-    pid_t children[2];
-    for (int c = 0; c < 2; ++c) {
-        children[c] = fork();
-        ASSERT_GE(children[c], 0);
-        if (children[c] == 0) {
-            // A save that fails, or a file that is not one of the two contents whole, counts.
-            view["memoComment"].text = comments[c];
-            int failed = 0;
-            for (int i = 0; i < 300; ++i) {
-                view.log.clear();
-                std::string bytes;
-                if (!Save(path)) {
-                    if (++failed == 1 && !view.log.empty())
-                        std::fprintf(stderr, "%s\n", view.log.back().c_str());
-                } else if (!platform::ReadWholeFile(path.string(), bytes) ||
-                           (bytes != contents[0] && bytes != contents[1])) {
-                    if (++failed == 1)
-                        std::fprintf(stderr, "the file holds %zu bytes, neither content\n", bytes.size());
-                }
+    const auto failures = FailuresInTwoProcesses([&](int c) {
+        // A save that fails, or a file that is not one of the two contents whole, counts.
+        view["memoComment"].text = comments[c];
+        int failed = 0;
+        for (int i = 0; i < 300; ++i) {
+            view.log.clear();
+            std::string bytes;
+            if (!Save(path)) {
+                if (++failed == 1 && !view.log.empty())
+                    std::fprintf(stderr, "%s\n", view.log.back().c_str());
+            } else if (!platform::ReadWholeFile(path.string(), bytes) ||
+                       (bytes != contents[0] && bytes != contents[1])) {
+                if (++failed == 1)
+                    std::fprintf(stderr, "the file holds %zu bytes, neither content\n", bytes.size());
             }
-            _exit(failed > 255 ? 255 : failed);
         }
-    }
-    for (const pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "failed saves: " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    }
+        return failed;
+    });
+    EXPECT_EQ(failures, (std::array<int, 2>{0, 0})) << "failed saves of each process";
     for (const fs::path& file : {path, dir / "KVO042.~txt"}) {
         const std::string bytes = FileBytes(file);
         EXPECT_TRUE(bytes == contents[0] || bytes == contents[1]) << file;

@@ -1,6 +1,7 @@
 #include "platform/Stream.h"
 #include "tests/support/EndlessStream.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TwoProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -398,28 +399,18 @@ TEST_F(StreamTest, TwoProcessesSavingOneFileDoNotBreakEachOther)
     for (const bool withBackup : {false, true}) {
         SCOPED_TRACE(withBackup ? "with backup" : "atomic");
         ASSERT_TRUE(WriteFileAtomic(target, contents[0]));
-        pid_t children[2];
-        for (int c = 0; c < 2; ++c) {
-            children[c] = fork();
-            ASSERT_GE(children[c], 0);
-            if (children[c] == 0) {
-                int failed = 0;
-                std::string error;
-                for (int i = 0; i < 1000; ++i) {
-                    const bool saved = withBackup ? WriteFileWithBackup(target, backup, contents[c], &error)
-                                                  : WriteFileAtomic(target, contents[c], &error);
-                    if (!saved && ++failed == 1)
-                        std::fprintf(stderr, "%s\n", error.c_str());
-                }
-                _exit(failed > 255 ? 255 : failed);
+        const auto failures = FailuresInTwoProcesses([&](int c) {
+            int failed = 0;
+            std::string error;
+            for (int i = 0; i < 1000; ++i) {
+                const bool saved = withBackup ? WriteFileWithBackup(target, backup, contents[c], &error)
+                                              : WriteFileAtomic(target, contents[c], &error);
+                if (!saved && ++failed == 1)
+                    std::fprintf(stderr, "%s\n", error.c_str());
             }
-        }
-        for (const pid_t child : children) {
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                << "failed saves: " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        }
+            return failed;
+        });
+        EXPECT_EQ(failures, (std::array<int, 2>{0, 0})) << "failed saves of each process";
         for (const std::string& path : withBackup ? std::vector{target, backup} : std::vector{target}) {
             std::string text;
             ASSERT_TRUE(ReadWholeFile(path, text)) << path;
