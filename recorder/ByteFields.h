@@ -3,6 +3,7 @@
 // end of its buffer reads as zero, so a short block can never be read beyond.
 
 #include "platform/Stream.h"
+#include "recorder/RecorderError.h"
 
 #include <bit>
 #include <cstdint>
@@ -59,15 +60,19 @@ inline std::string ZeroString(std::string_view b, std::size_t at, std::size_t ca
 
 namespace bytes {
 
-// Up to `count` bytes from the stream's position; fewer at its end.
+// Up to `count` bytes from the stream's position; fewer at its end. A failed read is no end:
+// it throws ERecorderError with the stream's reason.
 inline std::string ReadBlock(platform::Stream& stream, std::size_t count)
 {
     std::string out(count, '\0');
     std::size_t got = 0;
     while (got < count) {
         const std::size_t step = stream.Read(out.data() + got, count - got);
-        if (step == 0)
+        if (step == 0) {
+            if (std::string error = stream.ReadError(); !error.empty())
+                throw ERecorderError(error);
             break;
+        }
         got += step;
     }
     out.resize(got);

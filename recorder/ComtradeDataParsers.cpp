@@ -25,7 +25,7 @@ constexpr std::int32_t AsciiMissing = 99999;
 constexpr std::size_t ChunkBytes = std::size_t{1} << 19;
 constexpr std::size_t TileRecords = 64;
 // What every error of the binary load begins with.
-constexpr const char* BinaryLoadError = "TBinaryDataFileParser.LoadDataStream(): ";
+constexpr const char* BinaryLoadError = "TBinaryDataFileParser.LoadDataStream()";
 
 std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 std::uint32_t Le32(const unsigned char* p)
@@ -251,7 +251,7 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
         const std::size_t recordSize = 8 + 2 * na + 2 * nw;
 
         if (stream->Seek(0, platform::SeekOrigin::Begin) != 0)
-            throw ERecorderError("cannot seek the data stream");
+            throw std::runtime_error("cannot seek the data stream");
         std::int64_t size = stream->Size();
         std::string whole;
         if (size < 0) {
@@ -287,10 +287,10 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
                 std::size_t got = 0;
                 while (got < bytes) {
                     const std::size_t step = stream->Read(buffer.data() + got, bytes - got);
-                    if (step == 0)
-                        throw ERecorderError(stream->ReadError().empty()
-                                                 ? "the data stream ended early"
-                                                 : stream->ReadError());
+                    if (step == 0) {
+                        const std::string error = stream->ReadError();
+                        throw std::runtime_error(error.empty() ? "the data stream ended early" : error);
+                    }
                     got += step;
                 }
             }
@@ -335,12 +335,10 @@ void TBinaryDataFileParser::LoadDataFromStream(TComtrade& recording, const TStri
             }
             base += static_cast<std::int64_t>(count);
         }
-    } catch (const std::bad_alloc&) {
-        throw ERecorderError(std::string(BinaryLoadError) + "the recording does not fit in memory");
-    } catch (const std::length_error&) {
-        throw ERecorderError(std::string(BinaryLoadError) + "the recording does not fit in memory");
-    } catch (const std::exception& e) {
-        throw ERecorderError(std::string(BinaryLoadError) + e.what());
+    } catch (const ERecorderError& e) {
+        throw ERecorderError(std::string(BinaryLoadError) + ": " + e.what());
+    } catch (...) {
+        RethrowAsRecorderError(BinaryLoadError);
     }
 }
 

@@ -99,4 +99,24 @@ TEST(Lx2, HostileHeadersAndShortData)
     EXPECT_FALSE(CanRead(TLx2Interface::Instance(), "short"));
 }
 
+TEST(Lx2, AFailedReadIsAnErrorNotMissingFrames)
+{
+    const std::string file = Lx2(20, 20).Str();
+    for (const std::size_t failAt : {std::size_t{100}, file.size() - 4}) {
+        SCOPED_TRACE(failAt);
+        BrokenStream stream(file, failAt, false);
+        TComtrade r;
+        std::vector<std::string> warnings;
+        std::string error;
+        try {
+            TLx2Interface::Instance().Load(r, {"file"}, [&](const std::string& w) { warnings.push_back(w); },
+                                           {&stream}, "");
+        } catch (const ERecorderError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "read failed");
+        EXPECT_TRUE(warnings.empty());
+    }
+}
+
 } // namespace
