@@ -144,12 +144,20 @@ bool TKvo::ReadDeviceSerialNumber(std::string& err, std::int32_t& serial, bool l
         return false;
     }
     serial = block[898 - SettingsFirstRegister];
+    DeviceSerialNumber = serial;
+    DeviceYear = block[899 - SettingsFirstRegister];
     if (load)
         AcceptDeviceSerialNumber(serial);
-    // The controller's year of production, but not beside another controller's settings file.
-    const bool ownFile = !IsLoaded() || SerialNumber == serial;
-    View.SetControlText(ctl::EditRokProd, ownFile ? std::to_string(block[899 - SettingsFirstRegister]) : "####");
+    ShowYearOfProduction();
     return true;
+}
+
+void TKvo::ShowYearOfProduction()
+{
+    // Only the year of the controller the loaded settings file belongs to, or of the controller
+    // itself when no file is loaded.
+    const bool own = DeviceSerialNumber > 0 && (!IsLoaded() || DeviceSerialNumber == SerialNumber);
+    View.SetControlText(ctl::EditRokProd, own ? std::to_string(DeviceYear) : "####");
 }
 
 void TKvo::AcceptDeviceSerialNumber(std::int32_t serial)
@@ -229,8 +237,6 @@ bool TKvo::ReadSettingsFromDevice(std::string& err)
         SettingsImage = block;
         ShowTimes();
         ShowProgramBits();
-        if (!IsLoaded() || SerialNumber == serial)
-            View.SetControlText(ctl::EditRokProd, std::to_string(SettingsRegister(899)));
     }
     // Port 2 is shown only when every register the version has was read.
     if (ok && Features[feature::Port2Read]) {

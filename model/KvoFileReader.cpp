@@ -171,9 +171,7 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
         View.ClearEventList();
 
     View.SetControlText(ctl::EditNrFabr, FormatDeviceNumber(SerialNumber));
-    // A year only from a read of this very controller.
-    const bool yearRead = SerialNumber > 0 && SettingsRegister(898) == SerialNumber;
-    View.SetControlText(ctl::EditRokProd, yearRead ? std::to_string(SettingsRegister(899)) : "####");
+    ShowYearOfProduction();
     View.SetControlText(ctl::edVer, VersionToStr(Version));
     View.SetControlEnabled(ctl::miOdczytRejestruZKvo, true);
     return ok;

@@ -4,12 +4,12 @@
 #include <array>
 
 #include "model/ControlNames.h"
+#include "model/KvoCommands.h"
 #include "model/DialogService.h"
 #include "model/KvoRoutines.h"
 #include "model/KvoView.h"
 #include "model/nastawy.h"
 #include "platform/BitTools.h"
-#include "device/MdbComp.h"
 
 namespace {
 
@@ -123,12 +123,6 @@ struct TStoredCheck {
     std::vector<std::string> lost;
 };
 
-bool TKvo::WriteRefused() const
-{
-    const TMdb& mdb = link_->Mdb();
-    return mdb.LastRefused() || !mdb.Active();
-}
-
 bool TKvo::WriteSettingsToDevice(std::string& err)
 {
     bool ok = true;
@@ -213,23 +207,25 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
         AddNames(details, "KVO nie potwierdziło zapisu: ", progress.unconfirmed);
         details.push_back("Polecenie zatwierdzenia nastaw nie zostało wysłane.");
     }
-    if (ok && !link_->Write(kCommitRegister, 1)) {
-        ok = false;
-        if (WriteRefused()) {
+    if (ok) {
+        const TWriteOutcome commit = WriteRegister(*link_, kCommitRegister, 1);
+        if (commit == TWriteOutcome::Confirmed) {
+            // Committed settings count as stored only when the controller gives them back.
+            ok = CheckStoredSettings(progress, err, details);
+            if (!ok)
+                stepStatus = "Błąd zapisu nastaw";
+        } else if (commit == TWriteOutcome::Failed) {
+            ok = false;
             WriteOutcome = TSettingsWriteOutcome::NotStored;
             err = "Błąd zapisu polecenia zatwierdzenia nastaw";
             AddNames(details, "Zapisano do KVO przed błędem: ", progress.written);
             details.push_back("KVO odrzuciło polecenie zatwierdzenia nastaw.");
         } else {
+            ok = false;
             WriteOutcome = TSettingsWriteOutcome::Unknown;
             err = "Brak odpowiedzi na polecenie zatwierdzenia nastaw: nie wiadomo, czy KVO je wykonało";
             AddNames(details, "KVO potwierdziło zapis: ", progress.written);
         }
-    } else if (ok) {
-        // Committed settings count as stored only when the controller gives them back.
-        ok = CheckStoredSettings(progress, err, details);
-        if (!ok)
-            stepStatus = "Błąd zapisu nastaw";
     }
 
     if (ok) {
@@ -446,9 +442,10 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
             continue;
         any = true;
         const std::string name = Port2SettingName(View.ControlText(param.label(2)));
-        if (!link_->Write(param.writeRegister, param.value(Port2Conf))) {
+        const TWriteOutcome written = WriteRegister(*link_, param.writeRegister, param.value(Port2Conf));
+        if (written != TWriteOutcome::Confirmed) {
             progress.unconfirmed = {name};
-            if (WriteRefused()) {
+            if (written == TWriteOutcome::Failed) {
                 View.SetStatusText(1, " Błąd zapisu");
                 err = "Błąd zapisu parametrów portu szeregowego 2";
             } else {

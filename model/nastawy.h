@@ -74,6 +74,8 @@ public:
     bool Connect(std::string& err, std::int32_t& serial, bool load);
     bool ReadDeviceSerialNumber(std::string& err, std::int32_t& serial, bool load);
     void AcceptDeviceSerialNumber(std::int32_t serial);
+    // "Rok produkcji": the year last read from the controller the loaded file belongs to.
+    void ShowYearOfProduction();
     bool LoadSettingsForSerial(std::int32_t serial, std::string& err);
     // The settings file of a serial number in the program's folder, chosen by the user when
     // there are several; False with Err when there is none or the choice was cancelled.
@@ -201,7 +203,6 @@ private:
     bool CheckStoredSettings(const TWriteProgress& progress, std::string& err,
                              std::vector<std::string>& details);
     bool CheckStoredPort2(TStoredCheck& check);
-    bool WriteRefused() const;
 
     IKvoView& View;
     std::unique_ptr<TKvoLink> link_;

@@ -225,8 +225,8 @@ TEST_F(KvoFileReader, YearOfProductionOnlyFromTheFilesController)
 {
     struct Case {
         const char* file;
-        std::uint16_t imageSerial;
-        std::uint16_t imageYear;
+        std::int32_t readSerial;  // of the controller last read
+        std::uint16_t readYear;
         const char* shown;
     };
     const Case cases[] = {
@@ -236,9 +236,9 @@ TEST_F(KvoFileReader, YearOfProductionOnlyFromTheFilesController)
         {"KVOabc.txt", 0, 2019, "####"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.imageSerial));
-        kvo.SettingsImage[898 - SettingsFirstRegister] = c.imageSerial;
-        kvo.SettingsImage[899 - SettingsFirstRegister] = c.imageYear;
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.readSerial));
+        kvo.DeviceSerialNumber = c.readSerial;
+        kvo.DeviceYear = c.readYear;
         view["EditRokProd"].text = "1999";
         ASSERT_TRUE(Load(Write(c.file, GoldenSettingsFile()))) << err;
         EXPECT_EQ(view["EditRokProd"].text, c.shown);
