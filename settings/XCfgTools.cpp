@@ -197,10 +197,17 @@ bool TIntXCfgTool::Validate(std::string& text, std::string& message)
 
 // ---- FLOAT ----------------------------------------------------------------------------------
 
-std::string TFloatXCfgTool::GetText()
+namespace {
+// A FLOAT text as a file holds it: the number with '.', a text that holds no number as written.
+std::string FloatInFileForm(const std::string& text)
 {
-    return XmlFloatToStr(ParseFloatDef(Owner().GetValueText(), 0));
+    double x = 0;
+    return ParseFloat(text, x) ? XmlFloatToStr(x) : text;
 }
+} // namespace
+
+// A text that holds no number stays as it is, so that a check refuses it.
+std::string TFloatXCfgTool::GetText() { return FloatInFileForm(Owner().GetValueText()); }
 
 bool TFloatXCfgTool::Validate(std::string& text, std::string& message)
 {
@@ -237,16 +244,7 @@ bool TFloatXCfgTool::Validate(std::string& text, std::string& message)
     return !limited;
 }
 
-namespace {
-// A FLOAT text as a file holds it: the number with '.', a text that holds no number as written.
-std::string FloatInFileForm(const std::string& text)
-{
-    double x = 0;
-    return ParseFloat(text, x) ? XmlFloatToStr(x) : text;
-}
-} // namespace
-
-std::string TFloatXCfgTool::GetDisplayText() { return FloatInFileForm(Owner().GetValueText()); }
+std::string TFloatXCfgTool::GetDisplayText() { return GetText(); }
 
 std::string TFloatXCfgTool::GetDefDisplayText() { return FloatInFileForm(Owner().Default()); }
 

@@ -232,6 +232,9 @@ TEST(SettingsTree, FloatTextThatIsNoNumberKeepsWhatTheFileSays)
     std::string value = root->FindItem("I2")->Value(), message;
     EXPECT_FALSE(root->FindItem("I2")->Handler().Validate(value, message));
     EXPECT_NE(message.find(SettingsText("TXT004")), std::string::npos) << message;
+    message.clear();
+    EXPECT_FALSE(root->FindItem("I2")->Handler().ValidateCurrent(value, message)) << value;
+    EXPECT_NE(message.find(SettingsText("TXT004")), std::string::npos) << message;
 }
 
 // A TYPE word that names no type is written back as the file has it.
