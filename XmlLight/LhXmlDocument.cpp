@@ -181,8 +181,8 @@ std::string XmlBackupName(const std::string& fileName)
 
 namespace {
 
-// The file holds a document cut short: one the reader refuses for ending too early.
-bool IsCutXmlFile(const std::string& fileName)
+// The file holds a document the reader refuses: cut short or damaged.
+bool IsUnreadableXmlFile(const std::string& fileName)
 {
     std::string bytes;
     if (!platform::ReadWholeFile(fileName, bytes))
@@ -190,8 +190,8 @@ bool IsCutXmlFile(const std::string& fileName)
     TTextStream stream(bytes, TTextStream::Borrow{});
     try {
         TLhXmlDocument().ReadFromStream(stream, true);
-    } catch (const XLhException& e) {
-        return e.Kind() == xkUnexpectedEnd;
+    } catch (const XLhException&) {
+        return true;
     }
     return false;
 }
@@ -203,8 +203,8 @@ void SaveXmlWithBackup(const std::string& fileName, std::string_view bytes)
     std::string error;
     const std::string backup = XmlBackupName(fileName);
     std::error_code ec;
-    // A cut file never takes the place of the whole copy kept in the backup.
-    if (std::filesystem::exists(backup, ec) && IsCutXmlFile(fileName)) {
+    // A file that does not read never takes the place of the whole copy kept in the backup.
+    if (std::filesystem::exists(backup, ec) && IsUnreadableXmlFile(fileName)) {
         if (platform::WriteFileAtomic(fileName, bytes, &error))
             return;
         throw std::runtime_error("Cannot create file \"" + fileName + "\". " + error);

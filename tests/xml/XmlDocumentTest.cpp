@@ -169,7 +169,7 @@ TEST(XmlSave, AMergedNodeReplacesTheNodeOfItsName)
 }
 
 // A file cut short neither loads nor takes the place of the whole copy in the backup.
-TEST(XmlSave, ACutFileNeverReplacesTheBackup)
+TEST(XmlSave, ACutOrDamagedFileNeverReplacesTheBackup)
 {
     TempDir dir;
     const auto file = dir / "settings.xml";
@@ -199,6 +199,13 @@ TEST(XmlSave, ACutFileNeverReplacesTheBackup)
     node->SaveToFile(file.string());
     EXPECT_EQ(FileBytes(backup), whole);
     EXPECT_NE(FileBytes(file), whole);
+
+    // Neither does a damaged one.
+    const std::string kept = FileBytes(file);
+    WriteFileBytes(file, "<ROOT></CFG>");
+    node->SaveToFile(file.string());
+    EXPECT_EQ(FileBytes(file), kept);
+    EXPECT_EQ(FileBytes(backup), whole);
 }
 
 TEST(XmlDocument, FileErrorsAndAFailedLoadLeaveTheDocumentAsItWas)
