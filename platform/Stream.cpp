@@ -512,7 +512,11 @@ void RemoveAbandonedStaging(const std::string& destination)
         if (name.size() != prefix.size() + kStagingLetters || name.substr(0, prefix.size()) != prefix)
             continue;
         const std::string path = folder + "/" + std::string(name);
-        const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        // Opened for writing where it can be: where flock works through byte-range locks (NFS)
+        // an exclusive lock needs it.
+        constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        const int writable = ::open(path.c_str(), O_RDWR | flags);
+        const Descriptor file(writable >= 0 ? writable : ::open(path.c_str(), O_RDONLY | flags));
         struct stat info {};
         if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
             ::flock(file.fd, LOCK_EX | LOCK_NB) != 0)

@@ -8,10 +8,10 @@ std::vector<std::string> SplitLines(std::string_view text)
     if (nul != std::string_view::npos)
         text = text.substr(0, nul);
     std::vector<std::string> lines;
-    // Each line ends at a break or at the end of the text.
+    // Each line ends at a break (LF, or CR not followed by LF) or at the end of the text.
     std::size_t breaks = 0;
-    for (const char c : text)
-        breaks += c == '\r' || c == '\n';
+    for (std::size_t i = 0; i < text.size(); ++i)
+        breaks += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
     lines.reserve(breaks + 1);
     std::size_t start = 0;
     std::size_t i = 0;

@@ -301,9 +301,8 @@ TEST(IniFile, DuplicateKeysInSmallAndLargeSections)
     }
 }
 
-// Lookups go through an index, so large files are handled in linear time; the bound is coarse
-// and only there to catch a quadratic path.
-// Their speed is measured in bench/IniBench.
+// Lookups go through an index, so large files keep the lookup rules at every size; their speed
+// is measured in bench/IniBench.
 TEST(IniFile, LargeFilesKeepTheLookupRules)
 {
     constexpr int count = 50000;  // sections, and keys in one section
