@@ -271,6 +271,12 @@ void TComtradeInterface::Save(TComtrade& recording, TStringArray& names,
         throw ERecorderError("Unknown data file format: " + format);
     if (!(parser->GetCapabilities() & pcSave))
         throw ERecorderError("Write not supported for format :" + format);
+    // Written with CR LF, a header of many short lines grows: it is refused where the reader
+    // would not take it back.
+    const std::string header = platform::LinesToText(recording.HeaderLines, "\r\n");
+    if (header.size() > kHeaderReadLimit)
+        throw ERecorderError(fmt::format("The header file would take {} bytes, more than the {} that are read",
+                                         header.size(), kHeaderReadLimit));
     std::int64_t first = 0, last = 0;
     GetSaveRange(recording, useViewRange, first, last);
 
@@ -294,7 +300,7 @@ void TComtradeInterface::Save(TComtrade& recording, TStringArray& names,
     if (dataFormat != recording.DataFileFormat())
         recording.SetDataFileFormat(dataFormat);
     if (const int hdr = FindFileByExt(".HDR", names); hdr >= 0 && !recording.HeaderLines.empty())
-        WriteText(*open[hdr], platform::LinesToText(recording.HeaderLines, "\r\n"));
+        WriteText(*open[hdr], header);
     if (const int inf = FindFileByExt(".INF", names); inf >= 0) {
         WriteInfFrom(recording, dataFormat == 0 ? "ASCII" : "BINARY", first);
         WriteText(*open[inf], InfText(recording.Inf));

@@ -524,6 +524,18 @@ TEST(ComtradeInterface, HeaderFileUpToOneMegabyte)
         EXPECT_EQ(error.empty(), size == std::size_t{1} << 20) << error;
         EXPECT_EQ(recording.HeaderLines.size(), error.empty() ? size : 0u);
     }
+    // Loaded, its lines would be saved with CR LF: twice the limit, which a save refuses.
+    FileSet set = Set(Cfg("ASCII"), AsciiDat);
+    set.Add("rec/a1.hdr", std::string(std::size_t{1} << 20, '\n'));
+    TComtrade recording;
+    Load(recording, set);
+    std::string error;
+    try {
+        Save(recording, "ASCII");
+    } catch (const ERecorderError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "The header file would take 2097152 bytes, more than the 1048576 that are read");
 }
 
 TEST(ComtradeInterface, EndlessDescriptionStreamsFailWithTheLibrarysError)
