@@ -160,10 +160,13 @@ void TForm1::btnTEST2Click()
 
 void TForm1::btnTestStopClick()
 {
-    // A stop that waits for its confirmation is tried again at the next tick.
-    if (test_.mode == 3)
-        test_.missCounter = 0;
-    SetTestMode(3);
+    if (test_.mode != 3) {
+        SetTestMode(3);
+        return;
+    }
+    // A stop that waits for its confirmation is tried again at the next tick; the button
+    // stays down.
+    test_.missCounter = 0;
     UpdateTestTab();
 }
 

@@ -11,7 +11,6 @@
 
 #include "model/KvoNameTables.h"
 #include "model/nastawy.h"
-#include "device/MdbComp.h"
 #include "platform/Stream.h"
 #include "startup/StartUp.h"
 #include "tests/model/HeadlessKvoView.h"
@@ -30,7 +29,6 @@ public:
 private:
     SilentDialogs dialogs_;
 };
-
 
 }  // namespace
 

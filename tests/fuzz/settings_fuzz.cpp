@@ -18,7 +18,6 @@
 #include "model/ControlNames.h"
 #include "model/KvoNameTables.h"
 #include "model/nastawy.h"
-#include "device/MdbComp.h"
 #include "platform/Stream.h"
 #include "startup/StartUp.h"
 #include "tests/model/HeadlessKvoView.h"
