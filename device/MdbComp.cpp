@@ -174,7 +174,9 @@ bool TMdb::Transaction(std::uint8_t* request, std::size_t length, std::uint8_t* 
             break;
     }
     lastResult_ = good;
-    lastRefused_ = good && answerLength == ShortestAnswer && answer[0] == request[0] &&
+    // An earlier try without a checked answer may have been carried out: only a refusal of the
+    // first try says that nothing was done.
+    lastRefused_ = good && attempt == 1 && answerLength == ShortestAnswer && answer[0] == request[0] &&
                    answer[1] == (request[1] | 0x80);
     Fire(OnShowSt);
     if (OnReceive)

@@ -62,8 +62,9 @@ public:
 
     bool Active() const { return active_; }
     bool LastResult() const { return lastResult_; }
-    // The last answer was an exception answer from the slave asked: the request was refused,
-    // not carried out. False after no answer, where the outcome is not known.
+    // The last request's first try was answered by an exception answer from the slave asked:
+    // refused, not carried out. False after a try without a checked answer, where the outcome
+    // is not known.
     bool LastRefused() const { return lastRefused_; }
     std::int32_t RepDone() const { return repDone_; }
     int Handle() const { return port_->Handle(); }

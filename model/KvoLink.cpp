@@ -42,6 +42,15 @@ bool TKvoLink::Write(std::uint16_t reg, std::uint16_t value)
     return mdb_->WriteSingleRegister(deviceAddress_, reg, value);
 }
 
+TWriteOutcome WriteRegister(TKvoLink& link, std::uint16_t reg, std::uint16_t value)
+{
+    if (!link.Mdb().Active())
+        return TWriteOutcome::Failed;
+    if (link.Write(reg, value))
+        return TWriteOutcome::Confirmed;
+    return link.Mdb().LastRefused() ? TWriteOutcome::Failed : TWriteOutcome::Unknown;
+}
+
 void TKvoLink::ApplyPcPortSettings(const TPcPortTexts& texts)
 {
     mdb_->SetComString(texts.port);

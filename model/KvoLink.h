@@ -10,6 +10,12 @@
 
 class TMdb;
 
+enum class TWriteOutcome : std::uint8_t {
+    Confirmed,  // the controller echoed the write
+    Failed,     // surely not carried out: the port is closed, or the controller refused it at once
+    Unknown,    // a try went out without an echo: it may or may not have been carried out
+};
+
 // The texts of the PC-port tab.
 struct TPcPortTexts {
     std::string port;
@@ -48,3 +54,6 @@ private:
     std::string settingsDir_;
     std::uint8_t deviceAddress_ = 1;
 };
+
+// The one rule for a write's outcome: writes Reg := Value and says which of the three it was.
+TWriteOutcome WriteRegister(TKvoLink& link, std::uint16_t reg, std::uint16_t value);

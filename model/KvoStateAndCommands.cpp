@@ -159,16 +159,6 @@ const char* FailurePanel(TWriteOutcome outcome)
 
 }  // namespace
 
-TWriteOutcome WriteRegister(TKvoLink& link, std::uint16_t reg, std::uint16_t value)
-{
-    if (!link.Mdb().Active())
-        return TWriteOutcome::Failed;
-    if (link.Write(reg, value))
-        return TWriteOutcome::Confirmed;
-    return link.Mdb().LastRefused() || !link.Mdb().Active() ? TWriteOutcome::Failed
-                                                            : TWriteOutcome::Unknown;
-}
-
 bool TKvo::WriteCommand(std::uint16_t reg, std::uint16_t value, const std::string& text)
 {
     View.SetStatusText(1, "");

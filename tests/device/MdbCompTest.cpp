@@ -290,6 +290,30 @@ TEST(MdbComp, CheckedAnswersThatAreNoResult)
     }
 }
 
+// A refusal says that nothing was done only when no earlier try may have been carried out.
+TEST(MdbComp, RefusalAfterATryWithoutAnswerIsNoRefusal)
+{
+    const Bytes refusal = WithCrc({0x01, 0x86, 0x04});
+    const Bytes badCrc = {0x01, 0x06, 0x03, 0x83, 0x00, 0x01, 0x00, 0x00};
+    const struct {
+        const char* what;
+        std::deque<Bytes> reads;
+        bool refused;
+    } cases[] = {
+        {"refused at the first try", {refusal}, true},
+        {"silent, then refused", {{}, {}, {}, refusal}, false},
+        {"echo with a bad CRC, then refused", {badCrc, {}, {}, refusal}, false},
+    };
+    for (const auto& c : cases) {
+        Master m;
+        m.OpenPort();
+        m.port->reads = c.reads;
+        EXPECT_FALSE(m.mdb->WriteSingleRegister(1, 900, 1)) << c.what;
+        EXPECT_TRUE(m.mdb->LastResult()) << c.what;
+        EXPECT_EQ(m.mdb->LastRefused(), c.refused) << c.what;
+    }
+}
+
 // A read shorter than the shortest answer never ends the attempt, even when its CRC checks.
 TEST(MdbComp, ShortReadThatChecksIsNoAnswer)
 {
