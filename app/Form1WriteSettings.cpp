@@ -57,8 +57,8 @@ void TForm1::btnUstawPort2Click()
         dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
     else if (!kvo_->WritePort2Settings(err))
         dialogs_.MessageBox(err,
-                            OutcomeTitle(kvo_->WriteOutcome, {"Błąd", "Port 2 zapisany tylko częściowo",
-                                                              "Nie wiadomo, czy zapisano port 2"}),
+                            OutcomeTitle(kvo_->WriteOutcome, {"Błąd", "Nastawy portu 2 zapisane tylko częściowo",
+                                                              "Nie wiadomo, czy zapisano nastawy portu 2"}),
                             TMsgButtons::Ok);
 }
 

@@ -140,8 +140,19 @@ void TKvo::UpdateGeneratorPanel()
 
 namespace {
 
-// Consecutive unconfirmed steps that end a repetition.
+// Consecutive steps not sent, or sent and not confirmed, that end a repetition.
 constexpr int kRepeatMisses = 3;
+// Why a command was not sent.
+constexpr const char* kDisabledByPoll = "odczyt stanu KVO wyłączył ten przycisk";
+constexpr const char* kNoLink = "brak połączenia z KVO";
+
+// A repetition's steps in a row that were not sent and that the controller did not confirm,
+// and whether it ended.
+struct TRepetitionRun {
+    int notSent = 0;
+    int unconfirmed = 0;
+    bool ended = false;
+};
 
 // The log line of a command that the controller did not confirm.
 std::string CommandFailure(TWriteOutcome outcome, const std::string& text)
@@ -180,30 +191,51 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
         return false;
     // The poll may have disabled the button while the question was open.
     auto enabled = [this, button] { return button.empty() || View.ControlEnabled(button); };
+    const auto notSent = [this, text](const char* why, bool shown) {
+        const std::string line = "Nie wysłano polecenia: " + text + "; " + why;
+        View.Log(line);
+        if (shown)
+            View.Dialogs().ShowMessage(line);
+    };
     if (!repeat) {
         if (enabled())
             return WriteCommand(reg, value, text);
-        const std::string notSent =
-            "Nie wysłano polecenia: " + text + "; odczyt stanu KVO wyłączył ten przycisk";
-        View.Log(notSent);
-        View.Dialogs().ShowMessage(notSent);
+        notSent(kDisabledByPoll, true);
         return false;
     }
-    auto misses = std::make_shared<int>(0);
+    // A single pulse without the link is a failed write; a repetition does not start.
+    if (!Connected) {
+        notSent(kNoLink, true);
+        return false;
+    }
+    auto run = std::make_shared<TRepetitionRun>();
+    const auto end = [this, run, text](const std::string& why) {
+        run->ended = true;
+        View.Log("Powtarzanie przerwane: " + why + ": " + text);
+    };
     View.StartRepetition(
-        text, [this, misses] { return Connected && *misses < kRepeatMisses; },
-        [this, reg, value, text, enabled, misses] {
-            if (!enabled())
+        text,
+        [this, run, end] {
+            if (!run->ended && !Connected)
+                end(kNoLink);
+            return !run->ended;
+        },
+        [this, reg, value, text, enabled, notSent, run, end] {
+            if (!enabled()) {
+                notSent(kDisabledByPoll, false);
+                if (++run->notSent == kRepeatMisses)
+                    end(fmt::format("nie wysłano {} poleceń z rzędu", kRepeatMisses));
                 return TRepeatStep::Skipped;
+            }
+            run->notSent = 0;
             const TWriteOutcome outcome = WriteRegister(*link_, reg, value);
             if (outcome == TWriteOutcome::Confirmed) {
-                *misses = 0;
+                run->unconfirmed = 0;
                 return TRepeatStep::Confirmed;
             }
             View.Log(CommandFailure(outcome, text));
-            if (++*misses == kRepeatMisses)
-                View.Log(fmt::format("Powtarzanie przerwane: KVO nie potwierdziło {} poleceń z rzędu: {}",
-                                     kRepeatMisses, text));
+            if (++run->unconfirmed == kRepeatMisses)
+                end(fmt::format("KVO nie potwierdziło {} poleceń z rzędu", kRepeatMisses));
             return TRepeatStep::Unconfirmed;
         });
     return false;

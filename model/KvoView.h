@@ -25,7 +25,7 @@ inline constexpr std::uint32_t clGrayText = 0xFF000011;
 enum class TRepeatStep : std::uint8_t { Skipped, Confirmed, Unconfirmed };
 
 // What the device model needs of the main window: its controls, reached by the names of
-// app/ControlNames.h (a tab page's visibility is its visibility in the page control; a name the
+// model/ControlNames.h (a tab page's visibility is its visibility in the page control; a name the
 // window does not have reads as empty and ignores writes), notices of what changed, and the
 // dialogs.
 class IKvoView {

@@ -15,9 +15,11 @@ namespace {
 
 constexpr std::uint16_t kCommitRegister = 900;
 constexpr const char* kNotReadable = "niedostępna";
+constexpr const char* kPort2Written = "Zapisano nastawy portu 2";
+constexpr const char* kPort2Unknown = " Nie wiadomo, czy zapisano nastawy portu 2";
 // What a read-back after a write found.
 constexpr const char* kNotKept = "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: ";
-constexpr const char* kHeldAsWritten = "KVO ma zapisane zgodnie z zapisem: ";
+constexpr const char* kHeldAsWritten = "Odczyt kontrolny potwierdził zapis nastaw: ";
 constexpr const char* kPort2NotReadBack =
     "Nie udało się odczytać parametrów portu szeregowego 2 po zapisie: nie wiadomo, czy KVO je zapisało";
 
@@ -121,6 +123,13 @@ struct TWriteProgress {
 struct TStoredCheck {
     std::vector<std::string> held;
     std::vector<std::string> lost;
+
+    TSettingsWriteOutcome Outcome() const
+    {
+        if (lost.empty())
+            return TSettingsWriteOutcome::Stored;
+        return held.empty() ? TSettingsWriteOutcome::NotStored : TSettingsWriteOutcome::PartlyStored;
+    }
 };
 
 bool TKvo::WriteSettingsToDevice(std::string& err)
@@ -230,6 +239,9 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
 
     if (ok) {
         WriteOutcome = TSettingsWriteOutcome::Stored;
+        // Port 2 is said to be written once the read-back has shown it.
+        if (progress.port2)
+            View.Log(kPort2Written);
         View.SetStatusText(1, "Zapisano nastawy");
         View.Log("Pomyślnie zapisano nastawy do KVO");
         return true;
@@ -307,7 +319,7 @@ bool TKvo::CheckStoredSettings(const TWriteProgress& progress, std::string& err,
     AddNames(details, kHeldAsWritten, check.held);
     if (!check.lost.empty()) {
         err = kNotKept + Joined(check.lost);
-        WriteOutcome = check.held.empty() ? TSettingsWriteOutcome::NotStored : TSettingsWriteOutcome::PartlyStored;
+        WriteOutcome = check.Outcome();
         if (!port2Read)
             details.push_back(kPort2NotReadBack + std::string("."));
     } else {
@@ -333,8 +345,11 @@ bool TKvo::CheckStoredPort2(TStoredCheck& check)
             return false;
         (word[0] == param.value(Port2Conf) ? check.held : check.lost).push_back(name);
     }
-    if (!unchecked.empty())
-        View.Log("Nie sprawdzono, czy KVO zapisało " + Joined(unchecked) +
+    if (unchecked.size() == 1)
+        View.Log("Nie sprawdzono, czy KVO zapisało nastawę " + unchecked.front() +
+                 ": ta wersja KVO nie pozwala jej odczytać");
+    else if (!unchecked.empty())
+        View.Log("Nie sprawdzono, czy KVO zapisało nastawy " + Joined(unchecked) +
                  ": ta wersja KVO nie pozwala ich odczytać");
     return true;
 }
@@ -450,7 +465,7 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
                 err = "Błąd zapisu parametrów portu szeregowego 2";
             } else {
                 WriteOutcome = TSettingsWriteOutcome::Unknown;
-                View.SetStatusText(1, " Nie wiadomo, czy zapisano port 2");
+                View.SetStatusText(1, kPort2Unknown);
                 err = "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " +
                       name;
             }
@@ -461,30 +476,27 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
         progress.written.push_back(name);
     }
     progress.port2 = any;
-    if (!any) {
-        WriteOutcome = TSettingsWriteOutcome::Stored;
-        return true;
-    }
-    // The road reads port 2 back after its commit; the button at once.
-    if (!road) {
-        TStoredCheck check;
-        if (!CheckStoredPort2(check)) {
-            WriteOutcome = TSettingsWriteOutcome::Unknown;
-            View.SetStatusText(1, " Nie wiadomo, czy zapisano port 2");
-            err = kPort2NotReadBack;
-            return false;
-        }
-        if (!check.lost.empty()) {
-            WriteOutcome = check.held.empty() ? TSettingsWriteOutcome::NotStored : TSettingsWriteOutcome::PartlyStored;
-            View.SetStatusText(1, check.held.empty() ? " Błąd zapisu" : " Port 2 zapisany częściowo");
-            err = kNotKept + Joined(check.lost);
-            if (!check.held.empty())
-                err += "\r\n" + (kHeldAsWritten + Joined(check.held)) + ".";
-            return false;
-        }
-    }
     WriteOutcome = TSettingsWriteOutcome::Stored;
-    View.SetStatusText(1, "Zapisano nastawy portu 2");
-    View.Log("Zapisano nastawy portu 2");
+    // The road reads port 2 back after its commit and says what it found; the button at once.
+    if (!any || road)
+        return true;
+    TStoredCheck check;
+    if (!CheckStoredPort2(check)) {
+        WriteOutcome = TSettingsWriteOutcome::Unknown;
+        View.SetStatusText(1, kPort2Unknown);
+        err = kPort2NotReadBack;
+        return false;
+    }
+    WriteOutcome = check.Outcome();
+    if (WriteOutcome != TSettingsWriteOutcome::Stored) {
+        View.SetStatusText(1, WriteOutcome == TSettingsWriteOutcome::NotStored ? " Błąd zapisu"
+                                                                               : " Nastawy portu 2 zapisane częściowo");
+        err = kNotKept + Joined(check.lost);
+        if (!check.held.empty())
+            err += "\r\n" + (kHeldAsWritten + Joined(check.held)) + ".";
+        return false;
+    }
+    View.SetStatusText(1, kPort2Written);
+    View.Log(kPort2Written);
     return true;
 }

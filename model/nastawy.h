@@ -194,8 +194,7 @@ private:
     // permissions (every setting of it when Device is null: not read), those of port 2, the
     // names of a register's settings that differ, the changed words of a section written in
     // order, the check of what the controller holds after the commit (Details: lines that say
-    // what it holds) and that of port 2 (False when a read failed), and whether the write that
-    // just failed was surely not carried out: refused, or never sent.
+    // what it holds) and that of port 2 (False when a read failed).
     void CompareRegister(int reg, const TSettingsImage* device, std::vector<TDiffObj>& rows) const;
     bool ComparePort2Settings(std::vector<TDiffObj>& rows, std::string& err);
     std::vector<std::string> ChangedSettingNames(int reg, const TSettingsImage* device) const;

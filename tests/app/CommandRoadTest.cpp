@@ -143,14 +143,20 @@ TEST_F(CommandRoad, ARepetitionRunsInItsWindowUntilStopped)
     EXPECT_GE(repeat.Count(), 3);
     EXPECT_EQ(writes(), repeat.Count());
 
+    // A step whose button a poll disabled is not sent and says so; three in a row end it.
+    const std::string notSent = "Nie wysłano polecenia: Q2 zał; odczyt stanu KVO wyłączył ten przycisk";
     form.SetControlEnabled(ctl::BreakerCloseButton(2), false);
     const int paused = repeat.Count();
-    Wait(100);
-    EXPECT_EQ(repeat.Count(), paused);
+    ASSERT_TRUE(WaitFor([&] { return LogCount(notSent) == 1; }));
     EXPECT_EQ(writes(), paused);
     form.SetControlEnabled(ctl::BreakerCloseButton(2), true);
-    Wait(100);
-    EXPECT_GT(repeat.Count(), paused);
+    ASSERT_TRUE(WaitFor([&] { return repeat.Count() > paused; }));
+    form.SetControlEnabled(ctl::BreakerCloseButton(2), false);
+    ASSERT_TRUE(WaitFor([&] { return !repeat.Running(); }));
+    EXPECT_FALSE(repeat.isVisible());
+    EXPECT_EQ(LogCount(notSent), 4);
+    EXPECT_EQ(LogCount("Powtarzanie przerwane: nie wysłano 3 poleceń z rzędu: Q2 zał"), 1);
+    form.SetControlEnabled(ctl::BreakerCloseButton(2), true);
 
     // Each way out stops the writes: Przerwij, closing its window or the main window, the link
     // going.
@@ -175,6 +181,23 @@ TEST_F(CommandRoad, ARepetitionRunsInItsWindowUntilStopped)
         Wait(60);
         EXPECT_EQ(writes(), stopped);
     }
+}
+
+// After "Rozłącz" a repetition asked for says in a box that nothing was sent.
+TEST_F(CommandRoad, ARepetitionAfterTheLinkEndedSaysNothingWasSent)
+{
+    TForm1& form = Start();
+    Kvo().SetUserLevel(2);
+    PollControlPanel(0);
+    Repeat(ctl::rgAgregatRodzajImpulsu);
+    form.CloseConnection();
+    const std::string notSent = "Nie wysłano polecenia: AP start; brak połączenia z KVO";
+    dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
+    dialogs.ExpectMessage("", TMsgResult::Ok, notSent);
+    Button(ctl::btnApImpStart)->click();
+    EXPECT_FALSE(app->frmRepeat().isVisible());
+    EXPECT_EQ(LogCount(notSent), 1);
+    EXPECT_TRUE(sim.Log().empty());
 }
 
 TEST_F(CommandRoad, ANewRepetitionReplacesTheRunningOne)

@@ -145,7 +145,11 @@ TEST_F(Road, ReconnectsWithoutReopeningOrReloading)
     EXPECT_EQ(LogCount("Ładowanie nastaw z pliku " + Kvo().FileName + ":"), 1);
 }
 
-TEST_F(Road, ReadsSettingsOfVersion3WithPort2)
+// The settings read, in process and over a pseudo-terminal.
+class ReadRoad : public LinkRoad {};
+INSTANTIATE_TEST_SUITE_P(Links, ReadRoad, testing::Values(RoadLink::InProcess, RoadLink::Pty), RoadLinkName);
+
+TEST_P(ReadRoad, ReadsSettingsOfVersion3WithPort2)
 {
     WriteSettings("KVO001.txt", VersionSettingsFile(3));
     sim.Set(901, 25);
@@ -155,6 +159,7 @@ TEST_F(Road, ReadsSettingsOfVersion3WithPort2)
     sim.Set(1286, 2);
     sim.Set(1294, 0);
     TForm1& form = Show();
+    ASSERT_TRUE(Kvo().Connected);
     sim.ClearLog();
     form.N1Click();
     EXPECT_EQ(Traffic(), (Requests{"3 801 120", "3 801 120", "3 1285 1", "3 1286 1", "3 1294 1"}));
@@ -168,6 +173,7 @@ TEST_F(Road, ReadsSettingsOfVersion3WithPort2)
     EXPECT_EQ(form.StatusText(1), "Odczytano nastawy");
     EXPECT_EQ(LogCount("Odczyt nastaw: OK"), 1);
     EXPECT_EQ(form.PageControl().currentWidget(), form.Control("tsPrgDzialania"));
+    EXPECT_EQ(form.LampColor(), 0x008000u);
 }
 
 TEST_F(Road, ReadsSettingsOfVersion2WithoutPort2)
@@ -183,10 +189,11 @@ TEST_F(Road, ReadsSettingsOfVersion2WithoutPort2)
 }
 
 // A port 2 register that does not answer: the block read shows, port 2 keeps what it showed.
-TEST_F(Road, FailedPort2ReadShowsOnlyWhatWasRead)
+TEST_P(ReadRoad, FailedPort2ReadShowsOnlyWhatWasRead)
 {
     WriteSettings("KVO001.txt", VersionSettingsFile(3));
     TForm1& form = Show();
+    ASSERT_TRUE(Kvo().Connected);
     sim.Set(901, 25);
     sim.Set(1285, 6);
     sim.Set(1294, 9);

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,15 @@ protected:
         return form;
     }
     TForm1& Form() { return app->Form1(); }
+    // Runs the event loop, and with it the window's timers, until Done or the time is up.
+    bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < milliseconds)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
     TKvo& Kvo() { return app->Form1().Kvo(); }
 
     std::vector<std::string> LogLines() const
@@ -155,18 +166,30 @@ protected:
     void SetUp() override
     {
         Road::SetUp();
-        realPort = true;
-        WriteIni(pty.Path());
+        UsePty();
     }
-    // The window over a version 3 file of the controller, whose first time is 25 and port 2
-    // rate code 6.
-    TForm1& ShowVersion3()
+    void UsePty()
     {
-        WriteSettings("KVO001.txt", VersionSettingsFile(3));
-        sim.Set(901, 25);
-        sim.Set(1285, 6);
-        return Show();
+        pty.emplace(sim);
+        realPort = true;
+        WriteIni(pty->Path());
     }
-
-    SimPty pty{sim};
+    std::optional<SimPty> pty;
 };
+
+// A road run twice: against the in-process simulator, and over a pseudo-terminal.
+enum class RoadLink { InProcess, Pty };
+class LinkRoad : public PtyRoad, public testing::WithParamInterface<RoadLink> {
+protected:
+    void SetUp() override
+    {
+        Road::SetUp();
+        if (GetParam() == RoadLink::Pty)
+            UsePty();
+    }
+};
+
+inline std::string RoadLinkName(const testing::TestParamInfo<RoadLink>& info)
+{
+    return info.param == RoadLink::Pty ? "Pty" : "InProcess";
+}

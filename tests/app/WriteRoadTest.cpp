@@ -113,14 +113,14 @@ TEST_F(Road, Port2ButtonWritesThePortWithoutLogin)
     };
     const Case cases[] = {
         {{6, 891, SimFault::Exception}, "Błąd", "Błąd zapisu parametrów portu szeregowego 2", " Błąd zapisu"},
-        {{6, 1274, SimFault::NotStored}, "Port 2 zapisany tylko częściowo",
+        {{6, 1274, SimFault::NotStored}, "Nastawy portu 2 zapisane tylko częściowo",
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: Port szeregowy 2, Adres urządzenia\r\n"
-         "KVO ma zapisane zgodnie z zapisem: Port szeregowy 2, Bity na sekundę; Port szeregowy 2, Parzystość.",
-         " Port 2 zapisany częściowo"},
-        {{6, 892, SimFault::Silence}, "Nie wiadomo, czy zapisano port 2",
+         "Odczyt kontrolny potwierdził zapis nastaw: Port szeregowy 2, Bity na sekundę; Port szeregowy 2, Parzystość.",
+         " Nastawy portu 2 zapisane częściowo"},
+        {{6, 892, SimFault::Silence}, "Nie wiadomo, czy zapisano nastawy portu 2",
          "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało "
          "Port szeregowy 2, Parzystość\r\nZapisano do KVO przed błędem: Port szeregowy 2, Bity na sekundę.",
-         " Nie wiadomo, czy zapisano port 2"},
+         " Nie wiadomo, czy zapisano nastawy portu 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule.reg);
@@ -167,10 +167,15 @@ TEST_F(PtyRoad, WritesTheChangedSettingsToTheController)
     EXPECT_EQ(LogCount("Pomyślnie zapisano nastawy do KVO"), 1);
 }
 
-// The same person against a controller that fails one request: the box says what the
-// controller holds, what it did not keep or that it is not known, and never that the settings
-// were saved.
-TEST_F(PtyRoad, AFailedWriteSaysWhatTheControllerHolds)
+// The same person against a controller that fails one request: the box, titled by the outcome,
+// says what the controller holds, what it did not keep or that it is not known, and never that
+// the settings were saved. Every case runs in process; a silent controller also over a
+// pseudo-terminal.
+class FailedWriteRoad : public LinkRoad {};
+INSTANTIATE_TEST_SUITE_P(Links, FailedWriteRoad, testing::Values(RoadLink::InProcess, RoadLink::Pty),
+                         RoadLinkName);
+
+TEST_P(FailedWriteRoad, AFailedWriteSaysWhatTheControllerHolds)
 {
     WriteSettings("KVO012.txt", GoldenSettingsFile());
     sim.Set(898, 12);
@@ -190,11 +195,11 @@ TEST_F(PtyRoad, AFailedWriteSaysWhatTheControllerHolds)
     const Case cases[] = {
         {{6, 902, SimFault::NotStored}, 12, 1, "Nastawy zostały zapisane tylko częściowo",
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: nst_tgSZR\r\n"
-         "KVO ma zapisane zgodnie z zapisem: czas8; nast_SZR2; " + port2 + ".\r\n" + committed,
+         "Odczyt kontrolny potwierdził zapis nastaw: czas8; nast_SZR2; " + port2 + ".\r\n" + committed,
          "Nastawy zapisane częściowo"},
         {{6, 1274, SimFault::NotStored}, 7, 1, "Nastawy zostały zapisane tylko częściowo",
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: Port szeregowy 2, Adres urządzenia\r\n"
-         "KVO ma zapisane zgodnie z zapisem: nst_tgSZR; czas8; nast_SZR2; Port szeregowy 2, Bity na "
+         "Odczyt kontrolny potwierdził zapis nastaw: nst_tgSZR; czas8; nast_SZR2; Port szeregowy 2, Bity na "
          "sekundę; Port szeregowy 2, Parzystość.\r\n" + committed,
          "Nastawy zapisane częściowo"},
         {{6, 908, SimFault::Silence}, 12, 0, "Nastawy nie zostały zapisane",
@@ -214,6 +219,9 @@ TEST_F(PtyRoad, AFailedWriteSaysWhatTheControllerHolds)
          "Nie wiadomo, czy zapisano nastawy"},
     };
     for (const Case& c : cases) {
+        const bool commitUnanswered = c.rule.reg == 900 && c.rule.fault == SimFault::Silence;
+        if (GetParam() == RoadLink::Pty && !commitUnanswered)
+            continue;
         SCOPED_TRACE(c.rule.reg);
         sim.ClearFaults();
         form.SetGridCell(1, 2, "100");
@@ -233,6 +241,7 @@ TEST_F(PtyRoad, AFailedWriteSaysWhatTheControllerHolds)
         EXPECT_EQ(form.StatusText(1), c.status);
     }
     EXPECT_EQ(LogCount("Pomyślnie zapisano nastawy do KVO"), 0);
+    EXPECT_EQ(LogCount("Zapisano nastawy portu 2"), 0);
 }
 
 // The port 2 button over the terminal against a controller that holds another address and
@@ -245,12 +254,12 @@ TEST_F(PtyRoad, Port2ButtonSaysWhatTheControllerKept)
     sim.AddFault({6, 1274, SimFault::NotStored});
     form.SetControlText("Port2_adr", "9");
     dialogs.ExpectMessage("Zapisać ustawienia portu 2 do KVO ?", TMsgResult::Yes);
-    dialogs.ExpectMessage("Port 2 zapisany tylko częściowo", TMsgResult::Ok,
+    dialogs.ExpectMessage("Nastawy portu 2 zapisane tylko częściowo", TMsgResult::Ok,
                           "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: Port szeregowy 2, "
-                          "Adres urządzenia\r\nKVO ma zapisane zgodnie z zapisem: Port szeregowy 2, "
+                          "Adres urządzenia\r\nOdczyt kontrolny potwierdził zapis nastaw: Port szeregowy 2, "
                           "Bity na sekundę; Port szeregowy 2, Parzystość.");
     static_cast<QPushButton*>(form.Control("btnUstawPort2"))->click();
     EXPECT_EQ(sim.Get(1294), 7);
-    EXPECT_EQ(form.StatusText(1), " Port 2 zapisany częściowo");
+    EXPECT_EQ(form.StatusText(1), " Nastawy portu 2 zapisane częściowo");
     EXPECT_EQ(LogCount("Zapisano nastawy portu 2"), 0);
 }

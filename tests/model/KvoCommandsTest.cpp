@@ -2,6 +2,7 @@
 // view against the in-process simulator.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 
 #include "model/ControlNames.h"
@@ -176,37 +177,44 @@ TEST_F(KvoCommands, AnUnconfirmedCommandSaysWhetherItMayHaveBeenCarriedOut)
 {
     view[ctl::PpzButton(1)].text = "PPZ1";
     const std::string unknown = "Brak odpowiedzi na polecenie: PPZ1; nie wiadomo, czy KVO je wykonało";
+    const std::string refused = "Błąd zapisu polecenia: PPZ1";
     const struct {
         const char* name;
-        SimFault fault;  // None: the port is closed
-        const char* log;
+        std::vector<SimFaultRule> rules;  // none: the port is closed
+        const std::string& log;
         const char* panel;
+        std::uint16_t held;  // what the controller holds in 1270 after it
     } cases[] = {
-        {"no answer", SimFault::Silence, unknown.c_str(), " Brak odpowiedzi"},
-        {"answer spoilt", SimFault::BadCrc, unknown.c_str(), " Brak odpowiedzi"},
-        {"refused", SimFault::Exception, "Błąd zapisu polecenia: PPZ1", " Błąd zapisu"},
-        {"port closed", SimFault::None, "Błąd zapisu polecenia: PPZ1", " Błąd zapisu"},
+        {"no answer", {{6, 1270, SimFault::Silence}}, unknown, " Brak odpowiedzi", 0},
+        {"answer spoilt", {{6, 1270, SimFault::BadCrc}}, unknown, " Brak odpowiedzi", 0x4000},
+        {"refused", {{6, 1270, SimFault::Exception}}, refused, " Błąd zapisu", 0},
+        // The first try may have been carried out: the refusal of the retry does not undo it.
+        {"answer spoilt, then refused",
+         {{6, 1270, SimFault::BadCrc, 4, 1}, {6, 1270, SimFault::Exception}}, unknown, " Brak odpowiedzi", 0x4000},
+        {"port closed", {}, refused, " Błąd zapisu", 0},
     };
     int beeps = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim.ClearFaults();
+        sim.Set(1270, 0);
         view.log.clear();
         view.status[1] = "stare";
         view[ctl::PpzButton(1)].enabled = true;
-        if (c.fault == SimFault::None)
+        if (c.rules.empty())
             kvo.Link().Mdb().Close();
-        else
-            sim.AddFault({6, 1270, c.fault});
+        for (const SimFaultRule& rule : c.rules)
+            sim.AddFault(rule);
         view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
         EXPECT_FALSE(kvo.SendCommand(1270, 0x4000, ctl::PpzButton(1), false));
         EXPECT_EQ(view.log, std::vector<std::string>{c.log});
         EXPECT_EQ(view.status[1], c.panel);
         EXPECT_EQ(view.dialogs.beeps, ++beeps);
+        EXPECT_EQ(sim.Get(1270), c.held);
     }
 }
 
-TEST_F(KvoCommands, ARepetitionSendsEachStepWhileItsButtonIsEnabledAndEndsWithTheLink)
+TEST_F(KvoCommands, ARepetitionSendsEachStepWhileItsButtonIsEnabled)
 {
     const std::string button = ctl::BreakerOpenButton(7);
     view[button].text = "Q7 imp wył";
@@ -222,41 +230,74 @@ TEST_F(KvoCommands, ARepetitionSendsEachStepWhileItsButtonIsEnabledAndEndsWithTh
     EXPECT_EQ(r.send(), TRepeatStep::Confirmed);
     view[button].enabled = false;
     EXPECT_EQ(r.send(), TRepeatStep::Skipped) << "paused while the poll keeps the button disabled";
+    EXPECT_EQ(view.log.back(), "Nie wysłano polecenia: Q7 imp wył; odczyt stanu KVO wyłączył ten przycisk");
     view[button].enabled = true;
     sim.AddFault({6, 1270, SimFault::Silence});
     EXPECT_EQ(r.send(), TRepeatStep::Unconfirmed) << "a write without an echo is not counted as done";
-    EXPECT_TRUE(Logged("Brak odpowiedzi na polecenie: Q7 imp wył; nie wiadomo, czy KVO je wykonało"));
+    EXPECT_EQ(view.log.back(), "Brak odpowiedzi na polecenie: Q7 imp wył; nie wiadomo, czy KVO je wykonało");
+    EXPECT_TRUE(r.alive());
     EXPECT_EQ(view.dialogs.beeps, 0);
-
-    kvo.CloseConnection();
-    EXPECT_FALSE(r.alive());
 }
 
-TEST_F(KvoCommands, ARepetitionEndsAfterThreeUnconfirmedStepsInARow)
+// Three steps in a row not confirmed, or not sent, or the end of the link end a repetition with
+// a line that says why; a step of the other kind, or a confirmed one, starts the count again.
+TEST_F(KvoCommands, ARepetitionEndsWithAWordWhenNothingComesOfIt)
 {
     const std::string button = ctl::PpzButton(2);
     view[button].text = "PPZ2";
-    view[button].enabled = true;
+    enum Step { Confirmed, Silent, Disabled, LinkEnds };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;  // the last one ends it
+        std::string ended;
+    } cases[] = {
+        {"unconfirmed", {Silent, Silent, Confirmed, Silent, Disabled, Silent, Silent},
+         "Powtarzanie przerwane: KVO nie potwierdziło 3 poleceń z rzędu: PPZ2"},
+        {"not sent", {Disabled, Disabled, Silent, Disabled, Disabled, Disabled},
+         "Powtarzanie przerwane: nie wysłano 3 poleceń z rzędu: PPZ2"},
+        {"link ended", {Confirmed, LinkEnds}, "Powtarzanie przerwane: brak połączenia z KVO: PPZ2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!kvo.Connected) {
+            kvo.Link().Mdb().Open();
+            kvo.SetConnected(true);
+        }
+        view.log.clear();
+        view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
+        kvo.SendCommand(1270, 0x8000, button, true);
+        HeadlessKvoView::Repetition& r = view.repetition;
+        for (const Step step : c.steps) {
+            ASSERT_TRUE(r.alive());
+            ASSERT_FALSE(Logged(c.ended));
+            sim.ClearFaults();
+            view[button].enabled = step != Disabled;
+            if (step == Silent)
+                sim.AddFault({6, 1270, SimFault::Silence});
+            if (step == LinkEnds)
+                kvo.CloseConnection();
+            else
+                r.send();
+        }
+        EXPECT_FALSE(r.alive());
+        EXPECT_FALSE(r.alive()) << "asked again";
+        EXPECT_EQ(std::count(view.log.begin(), view.log.end(), c.ended), 1);
+    }
+}
+
+// After "Rozłącz" a repetition does not start, and says why nothing was sent.
+TEST_F(KvoCommands, ARepetitionWithoutTheLinkIsNotStarted)
+{
+    view[ctl::btnApImpStart].text = "AP1 start";
+    view[ctl::btnApImpStart].enabled = true;
+    kvo.CloseConnection();
+    const std::string notSent = "Nie wysłano polecenia: AP1 start; brak połączenia z KVO";
     view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
-    kvo.SendCommand(1270, 0x8000, button, true);
-    HeadlessKvoView::Repetition& r = view.repetition;
-    const std::string stopped = "Powtarzanie przerwane: KVO nie potwierdziło 3 poleceń z rzędu: PPZ2";
-
-    // A confirmed step in between starts the count again.
-    sim.AddFault({6, 1270, SimFault::Silence});
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(r.send(), TRepeatStep::Unconfirmed);
-    sim.ClearFaults();
-    EXPECT_EQ(r.send(), TRepeatStep::Confirmed);
-    sim.AddFault({6, 1270, SimFault::Silence});
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(r.send(), TRepeatStep::Unconfirmed);
-    EXPECT_TRUE(r.alive());
-    EXPECT_FALSE(Logged(stopped));
-
-    EXPECT_EQ(r.send(), TRepeatStep::Unconfirmed);
-    EXPECT_FALSE(r.alive());
-    EXPECT_TRUE(Logged(stopped));
+    view.dialogs.ExpectMessage("", TMsgResult::Ok, notSent);
+    EXPECT_FALSE(kvo.SendCommand(1270, 0x0550, ctl::btnApImpStart, true));
+    EXPECT_EQ(view.repetitions, 0);
+    EXPECT_TRUE(Logged(notSent));
+    EXPECT_TRUE(Traffic().empty());
 }
 
 TEST_F(KvoCommands, TheEndOfTheLinkGreysTheStateAndDisablesTheStatusButtons)

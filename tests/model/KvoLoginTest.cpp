@@ -173,12 +173,20 @@ TEST_F(KvoLogin, AChangeStopsAtItsFirstFailedStep)
 TEST_F(KvoLogin, AChangeWhoseAnswerWasLostIsCheckedByTheReadBack)
 {
     kvo.SetUserLevel(2);
-    sim.Set(880, 42);
-    sim.AddFault({6, 880, SimFault::BadCrc});
-    ChangeTo("Operatora", "5678", "5678");
-    view.dialogs.ExpectMessage("Intormacja", TMsgResult::Ok, "Zapis przeszedł pomyślnie");
-    EXPECT_TRUE(kvo.ChangePassword());
-    EXPECT_EQ(sim.Get(880), 5678);
+    // Every try's answer spoilt, or the first one's spoilt and the retry refused.
+    for (const std::vector<SimFaultRule>& rules :
+         {std::vector<SimFaultRule>{{6, 880, SimFault::BadCrc}},
+          std::vector<SimFaultRule>{{6, 880, SimFault::BadCrc, 4, 1}, {6, 880, SimFault::Exception}}}) {
+        SCOPED_TRACE(rules.size());
+        sim.ClearFaults();
+        sim.Set(880, 42);
+        for (const SimFaultRule& rule : rules)
+            sim.AddFault(rule);
+        ChangeTo("Operatora", "5678", "5678");
+        view.dialogs.ExpectMessage("Intormacja", TMsgResult::Ok, "Zapis przeszedł pomyślnie");
+        EXPECT_TRUE(kvo.ChangePassword());
+        EXPECT_EQ(sim.Get(880), 5678);
+    }
 }
 
 }  // namespace

@@ -141,6 +141,8 @@ protected:
         EXPECT_EQ(kvo.WriteOutcome, outcome);
         EXPECT_TRUE(Logged(error + LogSuffix(outcome)));
         EXPECT_FALSE(Logged("Pomyślnie zapisano nastawy do KVO"));
+        // Port 2 is said to be written only by a read-back after a confirmed commit.
+        EXPECT_FALSE(Logged("Zapisano nastawy portu 2"));
         EXPECT_EQ(view.dialogs.beeps, 1);
     }
 };
@@ -330,7 +332,7 @@ TEST_F(KvoWrite, FailuresOfTheControllerEndTheRoadWithAnError)
 TEST_F(KvoWrite, SettingsCountAsStoredOnlyWhenReadBack)
 {
     const std::string heldAllBut902 =
-        "KVO ma zapisane zgodnie z zapisem: czas3; Załącz SZR; nast_SZR2; " + kPort2All + ".";
+        "Odczyt kontrolny potwierdził zapis nastaw: czas3; Załącz SZR; nast_SZR2; " + kPort2All + ".";
     struct Case {
         const char* what;
         SimFaultRule rule;
@@ -348,11 +350,11 @@ TEST_F(KvoWrite, SettingsCountAsStoredOnlyWhenReadBack)
         {"permission word", {6, 801, SimFault::NotStored}, 0, 12,
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: Załącz SZR; nast_SZR2",
          "Nastawy zapisane częściowo", TSettingsWriteOutcome::PartlyStored,
-         {"KVO ma zapisane zgodnie z zapisem: nst_tgSZR; czas3; " + kPort2All + ".", kCommitted}},
+         {"Odczyt kontrolny potwierdził zapis nastaw: nst_tgSZR; czas3; " + kPort2All + ".", kCommitted}},
         {"port 2 address of another controller", {6, 1274, SimFault::NotStored}, 0, 7,
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: " + kPort2Address,
          "Nastawy zapisane częściowo", TSettingsWriteOutcome::PartlyStored,
-         {"KVO ma zapisane zgodnie z zapisem: nst_tgSZR; czas3; Załącz SZR; nast_SZR2; " + kPort2Rate +
+         {"Odczyt kontrolny potwierdził zapis nastaw: nst_tgSZR; czas3; Załącz SZR; nast_SZR2; " + kPort2Rate +
               "; " + kPort2Parity + ".",
           kCommitted}},
         {"commit unanswered", {6, 900, SimFault::Silence}, 0, 12,
@@ -368,7 +370,7 @@ TEST_F(KvoWrite, SettingsCountAsStoredOnlyWhenReadBack)
          "Nie udało się odczytać parametrów portu szeregowego 2 po zapisie: nie wiadomo, czy KVO je "
          "zapisało",
          "Nie wiadomo, czy zapisano nastawy", TSettingsWriteOutcome::Unknown,
-         {"KVO ma zapisane zgodnie z zapisem: nst_tgSZR; czas3; Załącz SZR; nast_SZR2; " + kPort2Rate + ".",
+         {"Odczyt kontrolny potwierdził zapis nastaw: nst_tgSZR; czas3; Załącz SZR; nast_SZR2; " + kPort2Rate + ".",
           kCommitted}},
     };
     const auto edit = [this](bool edited) {
@@ -420,18 +422,18 @@ TEST_F(KvoWrite, Port2WriteCountsAsStoredOnlyWhenReadBack)
         {"stored", {6, 1, SimFault::Silence}, 0, true, "", "Zapisano nastawy portu 2", TSettingsWriteOutcome::Stored},
         {"address not stored", {6, 1274, SimFault::NotStored}, 0, false,
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: " + kPort2Address +
-             "\r\nKVO ma zapisane zgodnie z zapisem: " + kPort2Rate + "; " + kPort2Parity + ".",
-         " Port 2 zapisany częściowo", TSettingsWriteOutcome::PartlyStored},
+             "\r\nOdczyt kontrolny potwierdził zapis nastaw: " + kPort2Rate + "; " + kPort2Parity + ".",
+         " Nastawy portu 2 zapisane częściowo", TSettingsWriteOutcome::PartlyStored},
         {"rate refused", {6, 891, SimFault::Exception}, 0, false,
          "Błąd zapisu parametrów portu szeregowego 2", " Błąd zapisu", TSettingsWriteOutcome::NotStored},
         {"parity unanswered", {6, 892, SimFault::Silence}, 0, false,
          "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " +
              kPort2Parity + "\r\nZapisano do KVO przed błędem: " + kPort2Rate + ".",
-         " Nie wiadomo, czy zapisano port 2", TSettingsWriteOutcome::Unknown},
+         " Nie wiadomo, czy zapisano nastawy portu 2", TSettingsWriteOutcome::Unknown},
         {"read-back lost", {3, 1285, SimFault::Silence}, 0, false,
          "Nie udało się odczytać parametrów portu szeregowego 2 po zapisie: nie wiadomo, czy KVO je "
          "zapisało",
-         " Nie wiadomo, czy zapisano port 2", TSettingsWriteOutcome::Unknown},
+         " Nie wiadomo, czy zapisano nastawy portu 2", TSettingsWriteOutcome::Unknown},
     };
     Load(GoldenSettingsFile(), 12);
     for (const Case& c : cases) {
@@ -481,8 +483,8 @@ TEST_F(KvoWrite, Version2WritesOnlyThePort2Address)
     EXPECT_EQ(Traffic(),
               (Lines{"3 801 120", "3 801 120", "3 1294 1", "6 1274 7", "6 900 1", "3 801 120"}));
     EXPECT_EQ(sim.Get(1294), 7);
-    EXPECT_TRUE(Logged("Nie sprawdzono, czy KVO zapisało " + kPort2Address +
-                       ": ta wersja KVO nie pozwala ich odczytać"));
+    EXPECT_TRUE(Logged("Nie sprawdzono, czy KVO zapisało nastawę " + kPort2Address +
+                       ": ta wersja KVO nie pozwala jej odczytać"));
 }
 
 TEST_F(KvoWrite, UnknownPort2CodesShowTheirNumber)
