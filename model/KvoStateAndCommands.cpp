@@ -194,8 +194,10 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
     const auto notSent = [this, text](const char* why, bool shown) {
         const std::string line = "Nie wysłano polecenia: " + text + "; " + why;
         View.Log(line);
-        if (shown)
+        if (shown) {
+            View.SetStatusText(1, "");
             View.Dialogs().ShowMessage(line);
+        }
     };
     if (!repeat) {
         if (enabled())

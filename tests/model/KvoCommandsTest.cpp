@@ -291,12 +291,14 @@ TEST_F(KvoCommands, ARepetitionWithoutTheLinkIsNotStarted)
     view[ctl::btnApImpStart].text = "AP1 start";
     view[ctl::btnApImpStart].enabled = true;
     kvo.CloseConnection();
+    view.status[1] = " Brak odpowiedzi";
     const std::string notSent = "Nie wysłano polecenia: AP1 start; brak połączenia z KVO";
     view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
     view.dialogs.ExpectMessage("", TMsgResult::Ok, notSent);
     EXPECT_FALSE(kvo.SendCommand(1270, 0x0550, ctl::btnApImpStart, true));
     EXPECT_EQ(view.repetitions, 0);
     EXPECT_TRUE(Logged(notSent));
+    EXPECT_EQ(view.status[1], "") << "the outcome of an earlier command";
     EXPECT_TRUE(Traffic().empty());
 }
 
