@@ -179,7 +179,7 @@ TEST_F(StatePtyRoad, ATestWhoseControllerFellSilentIsStoppedOnceTheLinkIsBack)
     ASSERT_TRUE(Kvo().Connected);
     EXPECT_TRUE(WaitFor([&] { return form.TestMode() == 0; }, 1500));
     EXPECT_EQ(sim.Get(1272), 0x2000);
-    EXPECT_TRUE(Logged("KONIEC TESTU, potwierdzone po odzyskaniu połączenia."));
+    EXPECT_TRUE(Logged("KONIEC TESTU: polecenie potwierdzone po odzyskaniu połączenia."));
     EXPECT_FALSE(form.ControlVisible("lbTestStan"));
 }
 

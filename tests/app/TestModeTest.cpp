@@ -135,7 +135,7 @@ TEST_F(TestModeRoad, AStopWithoutAnEchoIsTriedAgainUntilTheControllerConfirmsIt)
     std::int32_t serial = 0;
     ASSERT_TRUE(Kvo().Connect(err, serial, false));
     EXPECT_EQ(Tick(), std::vector<std::string>{"8192"});
-    EXPECT_EQ(LogCount("KONIEC TESTU, potwierdzone po odzyskaniu połączenia."), 1);
+    EXPECT_EQ(LogCount("KONIEC TESTU: polecenie potwierdzone po odzyskaniu połączenia."), 1);
     EXPECT_EQ(form.TestMode(), 0);
     EXPECT_FALSE(TimerActive());
     EXPECT_FALSE(form.ControlVisible("lbTestStan"));
