@@ -30,7 +30,7 @@ const char* const kStopUnknown = "KONIEC TESTU, brak odpowiedzi: nie wiadomo, cz
 const char* const kStoppedLater = "KONIEC TESTU: polecenie potwierdzone po odzyskaniu połączenia.";
 const char* const kEnded = "";  // the empty line of mode 0
 
-// A write to 1272 goes out twice (the master's repeat) when nothing answers it, once otherwise.
+// A write to 1272 goes out a second time (the master's repeat) when its first answer did not check.
 constexpr std::uint16_t kOutputs = 0x8000;
 constexpr std::uint16_t kPaths = 0x4000;
 constexpr std::uint16_t kStop = 0x2000;
