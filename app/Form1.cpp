@@ -113,7 +113,6 @@ TForm1::TForm1(IDialogService& dialogs, TForm1Options options, QWidget* parent)
 
     Log("Uruchomienie programu:" +
         S(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss")));
-    test_ = {};
     InitSettingNames();
     kvo_ = std::make_unique<TKvo>(*this, std::make_unique<TKvoLink>(std::move(mdb), options_.programDir));
     ParseCommandLine();

@@ -13,7 +13,6 @@
 
 #include "model/DialogService.h"
 #include "model/KvoView.h"
-#include "app/TestModeState.h"
 #include "controls/Colors.h"
 #include "platform/IniFile.h"
 
@@ -63,7 +62,7 @@ public:
     TExtMemo& Memo() { return *memo_; }
     QTabWidget& PageControl() { return *pageControl_; }
     bool DebugMode() const { return debug_; }
-    std::uint8_t TestMode() const { return test_.mode; }
+    std::uint8_t TestMode() const;
     QTimer& Timer1() { return *timer1_; }
     // The first show's connect has run.
     bool StartedUp() const { return startedUp_; }
@@ -203,11 +202,11 @@ public:
     void btnUstawPort2Click();
     bool ShowChanges(const std::vector<TDiffObj>& rows) override;
 
-    // Test tab (Form1TestTab.cpp).
+    // Test tab (Form1TestTab.cpp): the model's test mode, shown; SetTestMode also runs the test
+    // timer exactly while the mode is not 0.
     void SetTestMode(std::uint8_t mode);
     void UpdateTestTab();
     // Test tab: the test buttons, the test timer and the LED count-down (Form1TestTab.cpp).
-    bool WriteTestRegister(std::uint16_t value);
     void btnTEST1Click();
     void btnTEST2Click();
     void btnTestStopClick();
@@ -253,8 +252,8 @@ private:
     // Test tab and file commands: their connections and the helpers of their handlers.
     void ConnectTestTab();
     bool ConfirmTest(const char* button);
-    // Mode 3's tick: sends the stop while connected; True when the window is to close now.
-    bool TestStopTick();
+    // The tab and the test timer as the model's test mode says.
+    void ShowTestMode();
     void StartTest(std::uint8_t mode, const char* button);
     bool PrintRichEdit(QPrinter& printer, const std::vector<std::string>& lines, std::string& err);
     void ConnectLinkMenu();
@@ -297,7 +296,8 @@ private:
     std::string saveDialogFileName_;
     bool debug_ = false;
     bool portSettingsModified_ = false;
-    TTestModeState test_;
+    bool testButtonGuard_ = false;  // a test button's handler runs
+    bool testTimerGuard_ = false;   // the test timer's handler runs
     std::vector<std::string> commentAtEdit_;  // the comment as it was when its edit began
     bool shownOnce_ = false;
     bool startedUp_ = false;

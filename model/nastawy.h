@@ -12,6 +12,7 @@
 #include "model/KvoLoginState.h"
 #include "model/KvoPort2State.h"
 #include "model/KvoSettingsState.h"
+#include "model/KvoTestMode.h"
 
 class IKvoView;
 struct TDiffObj;  // writing the settings
@@ -39,6 +40,9 @@ public:
     TKvo& operator=(const TKvo&) = delete;
 
     TKvoLink& Link() { return *link_; }
+    // The controller's test mode (KvoTestMode.cpp).
+    TKvoTestMode& TestMode() { return testMode_; }
+    const TKvoTestMode& TestMode() const { return testMode_; }
 
     // Accessors.
     std::uint16_t GetAdminPassword() const { return AdminPassword; }
@@ -205,6 +209,7 @@ private:
 
     IKvoView& View;
     std::unique_ptr<TKvoLink> link_;
+    TKvoTestMode testMode_{*this, View};
 };
 
 // Ways of a settings-file line: the caption and check mark that a permission line gives.

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -155,6 +156,10 @@ TEST_F(StatePtyRoad, TheEndOfTheLinkGreysTheStateAndDisablesTheCommands)
 TEST_F(StatePtyRoad, ATestWhoseControllerFellSilentIsStoppedOnceTheLinkIsBack)
 {
     TForm1& form = Start();
+    // The test timer ticks every 100 ms here and a silent write is tried once; the master's
+    // waits stay real.
+    form.findChild<QTimer*>("TestTimer")->setInterval(100);
+    form.Mdb().SetRepeatCount(1);
     SelectTab(ctl::tsTEST);
     dialogs.ExpectMessage("Włączanie testu", TMsgResult::Yes);
     Click(ctl::btnTEST1);
@@ -170,16 +175,18 @@ TEST_F(StatePtyRoad, ATestWhoseControllerFellSilentIsStoppedOnceTheLinkIsBack)
     EXPECT_TRUE(form.ControlVisible("lbTestStan"));
     EXPECT_FALSE(Logged("KONIEC TESTU"));
 
-    // The link is dropped and, a tick later, made again: the stop goes out at once and is
-    // confirmed.
+    // The link is dropped and, after ticks without it, made again: the stop goes out at the next
+    // tick and is confirmed.
     Trigger(ctl::Rozlcz1);
     sim.ClearFaults();
-    WaitFor([] { return false; }, 1200);
+    sim.ClearLog();
+    WaitFor([] { return false; }, 350);
+    EXPECT_EQ(Requests(6, 1272), 0) << "nothing goes out without the link";
     Trigger(ctl::miConnect);
     ASSERT_TRUE(Kvo().Connected);
     EXPECT_TRUE(WaitFor([&] { return form.TestMode() == 0; }, 1500));
     EXPECT_EQ(sim.Get(1272), 0x2000);
-    EXPECT_TRUE(Logged("KONIEC TESTU, potwierdzone po odzyskaniu połączenia."));
+    EXPECT_TRUE(Logged("KONIEC TESTU: polecenie potwierdzone po odzyskaniu połączenia."));
     EXPECT_FALSE(form.ControlVisible("lbTestStan"));
 }
 

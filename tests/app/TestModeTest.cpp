@@ -1,5 +1,7 @@
-// The TEST tab on the real main window against the simulator: starts, ticks, failures, the stop
-// and closing during a test; the permission panel's columns and the traffic LEDs.
+// The TEST tab on the real main window against the simulator: what the window does with the
+// model's test mode (the question, the buttons, the tab and its red label, the timer, the close);
+// the permission panel's columns and the traffic LEDs.
+#include <QLabel>
 #include <QTimer>
 #include <QToolButton>
 
@@ -77,36 +79,25 @@ TEST_F(TestModeRoad, StartsOnlyAfterYesAndKeepsTheButtonsAsTheModeSays)
     EXPECT_EQ(LogCount("Polecenie: SPRAWDZENIE TORÓW WE->WY"), 1);
 }
 
-TEST_F(TestModeRoad, TicksWriteTheBitAndTwoMissesInARowEndTheTest)
+TEST_F(TestModeRoad, TwoMissedTestWritesPressTheStopButtonAndKeepTheTimer)
 {
     TForm1& form = ShowTestTab();
     form.SetTestMode(1);
     EXPECT_EQ(Tick(), std::vector<std::string>{"32768"});
-
-    // A miss followed by a good write: the test goes on.
     sim.AddFault(SilentWrites());
     Tick();
-    EXPECT_EQ(form.TestMode(), 1);
-    sim.ClearFaults();
-    EXPECT_EQ(Tick(), std::vector<std::string>{"32768"});
-    sim.AddFault(SilentWrites());
+    EXPECT_TRUE(form.ControlChecked("btnTEST1"));
     Tick();
-    EXPECT_EQ(form.TestMode(), 1);
-
-    // A second miss in a row ends it; the controller may still drive its outputs, so the stop
-    // is owed.
-    Tick();
-    EXPECT_EQ(LogCount("POBUDZENIE WYJŚĆ, utrata komunikacji. Koniec testu."), 1);
     EXPECT_EQ(form.TestMode(), 3);
     EXPECT_TRUE(TimerActive());
     EXPECT_FALSE(form.ControlChecked("btnTEST1"));
     EXPECT_TRUE(form.ControlChecked("btnTestStop"));
 }
 
-TEST_F(TestModeRoad, AStopWithoutAnEchoIsTriedAgainUntilTheControllerConfirmsIt)
+TEST_F(TestModeRoad, WhileTheStopIsOwedTheTabSaysSoInRed)
 {
     TForm1& form = ShowTestTab();
-    const std::string unknown = "KONIEC TESTU, brak odpowiedzi: nie wiadomo, czy KVO zakończyło test.";
+    auto* label = static_cast<QLabel*>(form.Control("lbTestStan"));
     form.SetTestMode(2);
     EXPECT_EQ(Tick(), std::vector<std::string>{"16384"});
     EXPECT_FALSE(form.ControlVisible("lbTestStan"));
@@ -116,73 +107,20 @@ TEST_F(TestModeRoad, AStopWithoutAnEchoIsTriedAgainUntilTheControllerConfirmsIt)
     EXPECT_EQ(form.TestMode(), 3) << "the window does not say the test ended";
     EXPECT_TRUE(form.ControlChecked("btnTestStop"));
     EXPECT_TRUE(form.ControlVisible("lbTestStan"));
-    EXPECT_EQ(LogCount(unknown), 1);
-    EXPECT_EQ(LogCount("KONIEC TESTU"), 0);
+    EXPECT_EQ(label->text().toStdString(),
+              "KVO może być nadal w trybie testu: program czeka na potwierdzenie polecenia KONIEC TESTU");
+    EXPECT_NE(label->styleSheet().indexOf("red"), -1);
+    EXPECT_TRUE(TimerActive());
 
-    // Tried every fifth tick, said once.
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(Tick().empty()) << i;
-    EXPECT_FALSE(Tick().empty());
-    EXPECT_EQ(LogCount(unknown), 1);
-
-    // Without the link it waits, and goes out at the first tick once the link is back.
-    form.CloseConnection();
-    for (int i = 0; i < 6; ++i)
-        EXPECT_TRUE(Tick().empty()) << i;
-    EXPECT_TRUE(form.ControlVisible("lbTestStan"));
-    sim.ClearFaults();
-    std::string err;
-    std::int32_t serial = 0;
-    ASSERT_TRUE(Kvo().Connect(err, serial, false));
-    EXPECT_EQ(Tick(), std::vector<std::string>{"8192"});
-    EXPECT_EQ(LogCount("KONIEC TESTU, potwierdzone po odzyskaniu połączenia."), 1);
-    EXPECT_EQ(form.TestMode(), 0);
-    EXPECT_FALSE(TimerActive());
-    EXPECT_FALSE(form.ControlVisible("lbTestStan"));
-}
-
-TEST_F(TestModeRoad, TheStopButtonTriesAnUnconfirmedStopAtTheNextTick)
-{
-    TForm1& form = ShowTestTab();
-    form.SetTestMode(1);
-    Tick();
-    Click("btnTestStop");
-    sim.AddFault(SilentWrites());
-    Tick();
+    // A second press tries the stop at the next tick; the button stays down.
     sim.ClearFaults();
     Click("btnTestStop");
-    EXPECT_TRUE(form.ControlChecked("btnTestStop")) << "the button stays down while the stop is owed";
-    EXPECT_EQ(Tick(), std::vector<std::string>{"8192"});
-    EXPECT_EQ(form.TestMode(), 0);
-}
-
-TEST_F(TestModeRoad, TheStopIsWrittenOnceAndItsFailureIsLogged)
-{
-    TForm1& form = ShowTestTab();
-    form.SetTestMode(1);
-    Click("btnTestStop");
-    EXPECT_EQ(form.TestMode(), 3);
     EXPECT_TRUE(form.ControlChecked("btnTestStop"));
     EXPECT_EQ(Tick(), std::vector<std::string>{"8192"});
     EXPECT_EQ(form.TestMode(), 0);
     EXPECT_FALSE(TimerActive());
-    EXPECT_EQ(LogCount("KONIEC TESTU"), 1);
-    EXPECT_EQ(LogCount("KONIEC TESTU, błąd zapisu polecenia."), 0);
-
-    // A stop before any test write ends the mode whatever its answer.
-    form.SetTestMode(2);
-    form.SetTestMode(3);
-    sim.AddFault(SilentWrites());
-    Tick();
-    EXPECT_EQ(form.TestMode(), 0);
-    EXPECT_EQ(LogCount("KONIEC TESTU, brak odpowiedzi: nie wiadomo, czy KVO zakończyło test."), 1);
-
-    // Nothing goes out with the port closed.
-    form.SetTestMode(2);
-    form.SetTestMode(3);
-    Form().Mdb().Close();
-    Tick();
-    EXPECT_EQ(LogCount("KONIEC TESTU, błąd zapisu polecenia."), 1);
+    EXPECT_FALSE(form.ControlChecked("btnTestStop"));
+    EXPECT_FALSE(form.ControlVisible("lbTestStan"));
 }
 
 TEST_F(TestModeRoad, ClosingDuringATestStopsItThenClosesAndSavesTheIni)
@@ -224,6 +162,19 @@ TEST_F(TestModeRoad, ClosingWhileTheControllerMayBeInTestModeAsksFirst)
     EXPECT_FALSE(form.ClosedInTestMode());
 }
 
+TEST_F(TestModeRoad, AfterARefusedFirstTestWriteTheCloseDoesNotAsk)
+{
+    TForm1& form = ShowTestTab();
+    form.SetTestMode(1);
+    sim.AddFault({6, 1272, SimFault::Exception});
+    Tick();
+    EXPECT_FALSE(form.close()) << "the stop goes out first";
+    EXPECT_FALSE(Tick().empty());
+    EXPECT_FALSE(form.isVisible()) << "the controller never entered test mode: nothing to ask";
+    EXPECT_FALSE(form.ClosedInTestMode());
+    EXPECT_EQ(LogCount("KONIEC TESTU, błąd zapisu polecenia."), 1);
+}
+
 TEST_F(TestModeRoad, ASignalDuringAnUnconfirmedStopClosesWithoutABoxAndFails)
 {
     TForm1& form = ShowTestTab();
@@ -242,13 +193,16 @@ TEST_F(TestModeRoad, ALoadThatHidesTheTabStopsTheTest)
 {
     TForm1& form = ShowTestTab();
     form.SetTestMode(2);
+    EXPECT_EQ(Tick(), std::vector<std::string>{"16384"});
     WriteSettings("KVO002.txt", "Komentarz:\r\n");
     dialogs.ExpectOpen((root / "program" / "KVO002.txt").string());
     form.miNastawyOpenClick();
-    EXPECT_FALSE(form.ControlVisible("tsTEST"));
     EXPECT_EQ(form.TestMode(), 3);
+    EXPECT_TRUE(form.ControlVisible("tsTEST")) << "the tab stays while the stop is owed";
+    EXPECT_TRUE(form.ControlVisible("lbTestStan"));
     EXPECT_EQ(Tick(), std::vector<std::string>{"8192"});
     EXPECT_EQ(form.TestMode(), 0);
+    EXPECT_FALSE(form.ControlVisible("tsTEST"));
 }
 
 TEST_F(Road, PermissionColumnsKeepTheirWidthWithinLimits)

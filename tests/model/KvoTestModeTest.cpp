@@ -1,0 +1,262 @@
+// The controller's test mode on the fake window against the in-process simulator: each case a
+// run of events, then what was logged, what went to register 1272 and what a close answers.
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/ControlNames.h"
+#include "model/KvoTestMode.h"
+#include "device/MdbComp.h"
+#include "model/KvoNameTables.h"
+#include "model/nastawy.h"
+#include "tests/model/FakeKvoView.h"
+#include "tests/model/SimLink.h"
+#include "tests/support/FakeSleeper.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char* const kStart1 = "Polecenie: POBUDZENIE WYJŚĆ";
+const char* const kStart2 = "Polecenie: SPRAWDZENIE TORÓW WE->WY";
+const char* const kStopCommand = "Polecenie: KONIEC TESTU";
+const char* const kLost1 = "POBUDZENIE WYJŚĆ, utrata komunikacji. Koniec testu.";
+const char* const kStopped = "KONIEC TESTU";
+const char* const kStopRefused = "KONIEC TESTU, błąd zapisu polecenia.";
+const char* const kStopUnknown = "KONIEC TESTU, brak odpowiedzi: nie wiadomo, czy KVO zakończyło test.";
+const char* const kStoppedLater = "KONIEC TESTU: polecenie potwierdzone po odzyskaniu połączenia.";
+const char* const kEnded = "";  // the empty line of mode 0
+
+// A write to 1272 goes out a second time (the master's repeat) when its first answer did not check.
+constexpr std::uint16_t kOutputs = 0x8000;
+constexpr std::uint16_t kPaths = 0x4000;
+constexpr std::uint16_t kStop = 0x2000;
+
+// Events, separated by blanks:
+//   start1, start2   a test begins (after the user's Yes)
+//   stop             the stop button
+//   tick, tick*N     ticks of the test timer; a tick that says the window is to close adds
+//                    "close now" to the answers
+//   close, signal    a close of the window, by the user or by a signal: its answer
+//   lost, back       the link dropped (port closed, disconnected) and made again
+//   silent, refuse   from now on writes to 1272 go unanswered, or are refused at once
+//   badcrc1          the next write's first answer has a bad CRC
+//   heal             the controller answers again
+struct TestModeCase {
+    const char* name;
+    const char* events;
+    Lines log;                           // every line logged, in order
+    std::vector<std::uint16_t> writes;   // every write to 1272 on the wire, in order
+    std::uint8_t mode;
+    bool stopOwed;
+    Lines answers = {};                  // what closes and ticks answered
+};
+
+const TestModeCase kCases[] = {
+    {.name = "a test keeps its bit written; a confirmed stop ends it",
+     .events = "start1 tick tick stop tick close",
+     .log = {kStart1, kStopCommand, kStopped, kEnded},
+     .writes = {kOutputs, kOutputs, kStop},
+     .mode = 0, .stopOwed = false, .answers = {"close"}},
+    {.name = "test 2 takes over from test 1 at once",
+     .events = "start1 tick start2 tick",
+     .log = {kStart1, kStart2},
+     .writes = {kOutputs, kPaths},
+     .mode = 2, .stopOwed = true},
+    {.name = "an answer with a bad CRC is asked again and confirmed",
+     .events = "badcrc1 start1 tick tick",
+     .log = {kStart1},
+     .writes = {kOutputs, kOutputs, kOutputs},
+     .mode = 1, .stopOwed = true},
+    {.name = "a miss then a good write: the test goes on",
+     .events = "start1 tick silent tick heal tick silent tick",
+     .log = {kStart1},
+     .writes = {kOutputs, kOutputs, kOutputs, kOutputs, kOutputs, kOutputs},
+     .mode = 1, .stopOwed = true},
+    {.name = "two misses in a row end the test and owe the stop",
+     .events = "start1 tick silent tick tick",
+     .log = {kStart1, kLost1, kStopCommand},
+     .writes = {kOutputs, kOutputs, kOutputs, kOutputs, kOutputs},
+     .mode = 3, .stopOwed = true},
+    {.name = "a first test write refused owes no stop, and the close does not ask",
+     .events = "refuse start1 tick close tick close",
+     .log = {kStart1, kStopCommand, kStopRefused, kEnded},
+     .writes = {kOutputs, kStop},
+     .mode = 0, .stopOwed = false, .answers = {"after stop", "close now", "close"}},
+    {.name = "refused test writes end the test without a stop",
+     .events = "refuse start1 tick tick tick close",
+     .log = {kStart1, kLost1, kEnded},
+     .writes = {kOutputs, kOutputs},
+     .mode = 0, .stopOwed = false, .answers = {"close"}},
+    {.name = "a refusal after a confirmed write still owes the stop",
+     .events = "start1 tick refuse tick tick",
+     .log = {kStart1, kLost1, kStopCommand},
+     .writes = {kOutputs, kOutputs, kOutputs},
+     .mode = 3, .stopOwed = true},
+    {.name = "a stop before any test write ends the mode whatever its answer",
+     .events = "start2 stop silent tick close",
+     .log = {kStart2, kStopCommand, kStopUnknown, kEnded},
+     .writes = {kStop, kStop},
+     .mode = 0, .stopOwed = false, .answers = {"close"}},
+    {.name = "a stop that owes nothing, with the port closed, is a failed write and ends the mode",
+     .events = "start2 lost stop tick close",
+     .log = {kStart2, kStopCommand, kStopRefused, kEnded},
+     .writes = {},
+     .mode = 0, .stopOwed = false, .answers = {"close"}},
+    {.name = "an unanswered stop is said once and tried every fifth tick until confirmed",
+     .events = "start2 tick stop silent tick tick*4 tick heal tick*4 tick",
+     .log = {kStart2, kStopCommand, kStopUnknown, kStoppedLater, kEnded},
+     .writes = {kPaths, kStop, kStop, kStop, kStop, kStop},
+     .mode = 0, .stopOwed = false},
+    {.name = "a refused stop stays owed and is tried again",
+     .events = "start1 tick stop refuse tick tick*4 tick close",
+     .log = {kStart1, kStopCommand, kStopRefused},
+     .writes = {kOutputs, kStop, kStop},
+     .mode = 3, .stopOwed = true, .answers = {"ask"}},
+    {.name = "the stop button brings the retry of an unconfirmed stop forward",
+     .events = "start1 tick stop silent tick heal stop tick",
+     .log = {kStart1, kStopCommand, kStopUnknown, kStoppedLater, kEnded},
+     .writes = {kOutputs, kStop, kStop, kStop},
+     .mode = 0, .stopOwed = false},
+    {.name = "with the link down the stop waits, and goes out at the first tick it is back",
+     .events = "start1 tick lost stop tick*7 back tick",
+     .log = {kStart1, kStopCommand, kStopped, kEnded},
+     .writes = {kOutputs, kStop},
+     .mode = 0, .stopOwed = false},
+    {.name = "a test whose link is dropped ends and owes its stop; a close asks, a signal does not",
+     .events = "start1 tick lost tick tick tick*3 close signal",
+     .log = {kStart1, kLost1, kStopCommand, kTestModeWarning},
+     .writes = {kOutputs},
+     .mode = 3, .stopOwed = true, .answers = {"ask", "closed in test mode"}},
+    {.name = "an unanswered stop is confirmed after the link is made again",
+     .events = "start1 tick silent tick tick tick lost heal tick*2 back tick",
+     .log = {kStart1, kLost1, kStopCommand, kStopUnknown, kStoppedLater, kEnded},
+     .writes = {kOutputs, kOutputs, kOutputs, kOutputs, kOutputs, kStop, kStop, kStop},
+     .mode = 0, .stopOwed = false},
+    {.name = "a close during a test stops it first and closes once the stop is confirmed",
+     .events = "start1 tick close tick",
+     .log = {kStart1, kStopCommand, kStopped, kEnded},
+     .writes = {kOutputs, kStop},
+     .mode = 0, .stopOwed = false, .answers = {"after stop", "close now"}},
+    {.name = "a close whose stop goes unanswered asks, and the stop is still owed",
+     .events = "start1 tick close silent tick close tick*5",
+     .log = {kStart1, kStopCommand, kStopUnknown},
+     .writes = {kOutputs, kStop, kStop, kStop, kStop},
+     .mode = 3, .stopOwed = true, .answers = {"after stop", "close now", "ask"}},
+    {.name = "a signal during a test sends the stop first; unanswered, it closes in test mode",
+     .events = "start1 tick signal silent tick signal",
+     .log = {kStart1, kStopCommand, kStopUnknown, kTestModeWarning},
+     .writes = {kOutputs, kStop, kStop},
+     .mode = 3, .stopOwed = true, .answers = {"after stop", "close now", "closed in test mode"}},
+    {.name = "a close during a test without a link asks at once",
+     .events = "start1 tick lost close",
+     .log = {kStart1},
+     .writes = {kOutputs},
+     .mode = 1, .stopOwed = true, .answers = {"ask"}},
+    {.name = "a close before any test closes",
+     .events = "close tick",
+     .log = {},
+     .writes = {},
+     .mode = 0, .stopOwed = false, .answers = {"close"}},
+};
+
+const char* AnswerName(TTestClose answer)
+{
+    switch (answer) {
+    case TTestClose::Close:
+        return "close";
+    case TTestClose::AfterStop:
+        return "after stop";
+    case TTestClose::Ask:
+        return "ask";
+    case TTestClose::ClosedInTestMode:
+        return "closed in test mode";
+    }
+    return "?";
+}
+
+// One case's controller, window and model: connected, the test buttons captioned.
+class TestModeBench {
+public:
+    TestModeBench()
+    {
+        KvoNames().Reset();
+        view[ctl::btnTEST1].text = "POBUDZENIE WYJŚĆ";
+        view[ctl::btnTEST2].text = "SPRAWDZENIE TORÓW WE->WY";
+        view[ctl::btnTestStop].text = "KONIEC TESTU";
+        kvo.Link().Mdb().Open();
+        kvo.SetConnected(true);
+        view.log.clear();
+    }
+
+    void Run(const std::string& event)
+    {
+        TKvoTestMode& test = kvo.TestMode();
+        if (event == "start1" || event == "start2") {
+            test.SetMode(event == "start1" ? 1 : 2);
+        } else if (event == "stop") {
+            test.Stop();
+        } else if (event.rfind("tick", 0) == 0) {
+            const int count = event == "tick" ? 1 : std::stoi(event.substr(5));
+            for (int i = 0; i < count; ++i)
+                if (test.Tick())
+                    answers.push_back("close now");
+        } else if (event == "close" || event == "signal") {
+            answers.push_back(AnswerName(test.CloseQuery(event == "signal")));
+        } else if (event == "lost") {
+            kvo.Link().Mdb().Close();
+            kvo.SetConnected(false);
+        } else if (event == "back") {
+            kvo.Link().Mdb().Open();
+            kvo.SetConnected(true);
+        } else if (event == "silent" || event == "refuse") {
+            sim.AddFault({6, 1272, event == "silent" ? SimFault::Silence : SimFault::Exception});
+        } else if (event == "badcrc1") {
+            SimFaultRule rule{6, 1272, SimFault::BadCrc};
+            rule.times = 1;
+            sim.AddFault(rule);
+        } else if (event == "heal") {
+            sim.ClearFaults();
+        } else {
+            ADD_FAILURE() << "unknown event " << event;
+        }
+    }
+
+    std::vector<std::uint16_t> TestWrites() const
+    {
+        std::vector<std::uint16_t> writes;
+        for (const SimRequest& r : sim.Log())
+            if (r.function == 6 && r.reg == 1272)
+                writes.push_back(r.value);
+        return writes;
+    }
+
+    KvoSimulator sim;
+    FakeSleeper sleeper;
+    FakeKvoView view;
+    TKvo kvo{view, MakeSimLink(sim, sleeper)};
+    Lines answers;
+};
+
+TEST(KvoTestMode, CasesOfStartsTicksStopsLinkAndClose)
+{
+    for (const TestModeCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto bench = std::make_unique<TestModeBench>();
+        std::istringstream events(c.events);
+        for (std::string event; events >> event;)
+            bench->Run(event);
+        EXPECT_EQ(bench->view.log, c.log);
+        EXPECT_EQ(bench->TestWrites(), c.writes);
+        EXPECT_EQ(bench->kvo.TestMode().Mode(), c.mode);
+        EXPECT_EQ(bench->kvo.TestMode().State().stopOwed, c.stopOwed);
+        EXPECT_EQ(bench->answers, c.answers);
+        EXPECT_TRUE(bench->view.unknown.empty());
+        EXPECT_TRUE(bench->view.dialogs.Done()) << "the model asks nothing";
+    }
+}
+
+}  // namespace
