@@ -17,5 +17,8 @@ struct TCommandButton {
 // PPZ 1-10, breaker close and open 1-10, generator start.
 const std::vector<TCommandButton>& CommandButtons();
 
+// The register of the automat commands, the odst/odbl signal and the test bits.
+inline constexpr std::uint16_t AutomatRegister = 1272;
+
 // 0 to 9999 as four BCD digits.
 std::uint16_t IntToBcd(int n);

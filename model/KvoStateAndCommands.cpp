@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::uint16_t kCurrentStateRegister = 1311;
 constexpr std::uint16_t kStateWordsRegister = 1318;
-constexpr std::uint16_t kAutomatRegister = 1272;
 constexpr std::uint16_t kClockRegister = 1307;
 constexpr std::uint16_t kClockCommit = 0x0200;
 constexpr std::uint8_t kOperator = 2;
@@ -246,7 +245,7 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
 bool TKvo::SendAutomatCommand(const char* name, std::uint8_t bit)
 {
     View.Log(std::string("Wysyłam polecenie: ") + name);
-    return WriteCommand(kAutomatRegister, BitMask(bit), name);
+    return WriteCommand(AutomatRegister, BitMask(bit), name);
 }
 
 bool TKvo::SendOdstaw() { return SendAutomatCommand("ODSTAW", 4); }
@@ -308,9 +307,9 @@ bool TKvo::SendTimeToDevice(const platform::DateTimeParts& now)
 
 bool TKvo::SendOdstOdblSignal()
 {
-    if (!ControllerAnswers(kAutomatRegister))
+    if (!ControllerAnswers(AutomatRegister))
         return false;
-    const TWriteOutcome outcome = WriteRegister(*link_, kAutomatRegister, 8);
+    const TWriteOutcome outcome = WriteRegister(*link_, AutomatRegister, 8);
     if (outcome != TWriteOutcome::Confirmed) {
         ShowWriteFailure(View, outcome, "załączyło sygnał \"odst/odbl z systemu\"");
         return false;

@@ -3,6 +3,7 @@
 #include "model/KvoTestMode.h"
 
 #include "model/ControlNames.h"
+#include "model/KvoCommands.h"
 #include "model/KvoLink.h"
 #include "model/KvoView.h"
 #include "model/nastawy.h"
@@ -58,7 +59,7 @@ bool TKvoTestMode::Tick()
 void TKvoTestMode::TestTick()
 {
     const std::uint8_t mode = state_.mode;
-    const TWriteOutcome outcome = WriteRegister(kvo_.Link(), TestRegister, mode == 1 ? OutputsBit : PathsBit);
+    const TWriteOutcome outcome = WriteRegister(kvo_.Link(), AutomatRegister, mode == 1 ? OutputsBit : PathsBit);
     // A write refused at once was not carried out: it leaves the controller as it was.
     if (outcome != TWriteOutcome::Failed)
         state_.stopOwed = true;
@@ -84,7 +85,7 @@ bool TKvoTestMode::StopTick()
         --state_.ticksBeforeStopTry;
         return false;
     }
-    const TWriteOutcome outcome = WriteRegister(kvo_.Link(), TestRegister, StopBit);
+    const TWriteOutcome outcome = WriteRegister(kvo_.Link(), AutomatRegister, StopBit);
     const std::string stop = Caption(3);
     const bool close = state_.closeAfterTest;
     if (outcome == TWriteOutcome::Confirmed)

@@ -24,7 +24,6 @@ inline constexpr const char* kTestModeWarning =
 
 class TKvoTestMode {
 public:
-    static constexpr std::uint16_t TestRegister = 1272;
     static constexpr std::uint16_t OutputsBit = 0x8000;  // mode 1
     static constexpr std::uint16_t PathsBit = 0x4000;    // mode 2
     static constexpr std::uint16_t StopBit = 0x2000;     // mode 3

@@ -25,15 +25,6 @@ protected:
         EXPECT_TRUE(Kvo().Connected);
         return form;
     }
-    // Runs the event loop, and with it the poll timer, until Done or the time is up.
-    bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done() && waited.elapsed() < milliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
     void Click(const std::string& name)
     {
         static_cast<QAbstractButton*>(Form().Control(name))->click();
