@@ -276,7 +276,7 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
                 line.back() = ';';
             // A line of dashes alone would end the comment when read back.
             else if (!line.empty() && line.find_first_not_of('-') == std::string::npos)
-                line.insert(0, " ");
+                line = " " + line;
             written = PutLine(file, line);
         }
         written = written && PutLine(file, kRule121);
