@@ -105,8 +105,11 @@ bool TForm1::SaveSettingsFile()
         Log("OK");
         return true;
     }
-    Log("Błąd: " + err);
-    dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
+    // Without a text the user chose not to save; the model has said why.
+    if (!err.empty()) {
+        Log("Błąd: " + err);
+        dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
+    }
     return false;
 }
 
@@ -134,7 +137,8 @@ bool TForm1::SaveSettingsFileAs()
     const fs::path backup = fs::path(target).replace_extension(".bak");
     std::string err;
     if (!kvo_->SaveToFile(target.string(), err, backup.string())) {
-        dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
+        if (!err.empty())
+            dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
         return false;
     }
     portSettingsModified_ = false;

@@ -50,6 +50,14 @@ void ParseFlagFields(const std::vector<std::string>& fields, bool& checked, std:
     }
 }
 
+// FindSection over the lines outside the comment: a line of the comment is text.
+bool FindSectionOutsideComment(TKvo& kvo, const std::string& name)
+{
+    const std::size_t at = FindHeaderLine(kvo.Lines, {name + ":"}, true);
+    kvo.LineIdx = static_cast<std::int32_t>(at == std::string::npos ? kvo.Lines.size() : at + 1);
+    return at != std::string::npos;
+}
+
 }  // namespace
 
 void ParseFlagLine(const std::string& line, bool& checked, std::string& caption, bool& hasCaption)
@@ -112,12 +120,20 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
 {
     err.clear();
     View.Log("Ładowanie nastaw z pliku " + fileName + ":");
+    std::vector<std::string> lines;
+    const bool readable = ReadSettingsFileLines(fileName, lines, err);
+    if (readable && !CheckSectionHeaders(lines, fileName, err)) {
+        // A file that does not say which of two sections holds the settings is refused before
+        // anything of the one loaded before changes.
+        View.Log("Ładowanie nastaw z pliku " + err);
+        err = "błąd " + err;
+        return false;
+    }
     Clear();
     FileName = fileName;
     bool ok = true;
 
-    std::vector<std::string> lines;
-    if (ReadSettingsFileLines(fileName, lines, err)) {
+    if (readable) {
         Lines = std::move(lines);
         Loaded = true;
         SetVersion(ScanSections(), false);
@@ -280,13 +296,10 @@ bool TKvo::LoadNastawySection()
 bool TKvo::LoadZezwoleniaSection()
 {
     // Clear has hidden the boxes the section does not name.
-    ResetLine();
-    std::string line;
-    bool found = false;
-    while (!found && ReadLine(line))
-        found = line == "Zezwolenia:" || line == "Blokady:";
-    if (!found || EndOfLines())
+    const std::size_t header = FindHeaderLine(Lines, {"Zezwolenia:", "Blokady:"});
+    if (header == std::string::npos || header + 1 == Lines.size())
         return false;
+    LineIdx = static_cast<std::int32_t>(header + 1);
     std::int32_t code = 0;
     std::string rest;
     while (ReadCodeLine(code, rest)) {
@@ -350,7 +363,7 @@ void TKvo::SetupControlButtons()
 
     View.SetControlVisible(ctl::tsSterowanie, false);
 
-    if (!FindSection("Zdarzenia") || SerialNumber <= 0)
+    if (!FindSectionOutsideComment(*this, "Zdarzenia") || SerialNumber <= 0)
         return;
     std::int32_t code = 0;
     std::string rest;
@@ -393,7 +406,7 @@ void TKvo::HidePasswordsTab()
 
 void TKvo::ShowTestTab()
 {
-    SectionsInFile[secTest] = FindSection("Test we-wy");
+    SectionsInFile[secTest] = FindSectionOutsideComment(*this, "Test we-wy");
     View.SetControlVisible(ctl::tsTEST, SectionsInFile[secTest]);
 }
 

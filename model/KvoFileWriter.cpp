@@ -1,8 +1,12 @@
 // The settings text file writer of TKvo: code page 1250, CR LF, fields counted in characters.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "model/ControlNames.h"
 #include "model/DialogService.h"
@@ -24,12 +28,107 @@ const std::string kRule121(121, '-');
 const std::string kRulePermissions = "0 " + std::string(55, '-');
 const std::string kRuleEvents = "0" + std::string(8, ' ') + std::string(52, '-');
 
+// The lines a save would write, taken as text before anything is written: each character that
+// code page 1250 cannot hold, with the line it stands in and what that line holds.
+class CharacterCheck final : public platform::Stream {
+public:
+    struct Line {
+        std::size_t number;  // 1-based line of the file
+        std::string what;
+        std::vector<char32_t> characters;  // each once, in order
+    };
+
+    void Take(const std::string& text)
+    {
+        ++number_;
+        // The writer writes these headers only as the headers of their sections.
+        for (const char* header : {"Komentarz:", "Nastawy:", "Zezwolenia:", "Zdarzenia:", "Porty:"})
+            if (text == header)
+                section_ = header;
+        std::vector<char32_t> found;
+        platform::Utf8ToCp1250(text, found);
+        if (found.empty())
+            return;
+        Line line{number_, What(text), {}};
+        for (char32_t c : found)
+            if (std::find(line.characters.begin(), line.characters.end(), c) == line.characters.end())
+                line.characters.push_back(c);
+        lines_.push_back(std::move(line));
+    }
+    const std::vector<Line>& Lines() const { return lines_; }
+
+    std::int64_t Size() const override { return 0; }
+    std::int64_t Position() const override { return 0; }
+    std::int64_t Seek(std::int64_t, platform::SeekOrigin) override { return 0; }
+    std::size_t Read(void*, std::size_t) override { return 0; }
+    bool Write(const void*, std::size_t) override { return true; }
+    bool Truncate() override { return true; }
+    using Stream::Write;
+
+private:
+    // What a line of the current section holds, by its leading number.
+    std::string What(const std::string& text) const
+    {
+        std::int32_t code = 0;
+        std::string rest;
+        SplitCodeLine(text, code, rest);
+        const std::string n = std::to_string(code);
+        if (section_ == "Komentarz:")
+            return "komentarz";
+        if (section_ == "Nastawy:")
+            return code >= 1 && code <= 20 ? "czasy działania, wiersz " + n : "czasy działania, nagłówek tabeli";
+        if (section_ == "Zezwolenia:")
+            return "podpis zezwolenia " + n;
+        if (section_ == "Zdarzenia:")
+            return code > 1000 ? "nazwa przyczyny " + n : "nazwa stanu " + n;
+        if (section_ == "Porty:")
+            return "ustawienia portów";
+        return "nagłówek pliku";
+    }
+
+    std::size_t number_ = 0;
+    std::string section_;
+    std::vector<Line> lines_;
+};
+
 // One line in code page 1250 with its CR LF; False when the stream refused any of it.
 bool PutLine(platform::Stream& out, const std::string& line)
 {
+    if (auto* check = dynamic_cast<CharacterCheck*>(&out)) {
+        check->Take(line);
+        return true;
+    }
     std::string bytes = platform::Utf8ToCp1250(line);
     bytes += "\r\n";
     return out.Write(bytes);
+}
+
+// "→" (U+2192)
+std::string CharacterText(char32_t c)
+{
+    std::string text = "\"";
+    platform::Utf8Append(text, c);
+    return text + "\" (" + fmt::format("U+{:04X}", static_cast<std::uint32_t>(c)) + ")";
+}
+
+// One line of the list: where, what, and the characters, at most kListed of each.
+constexpr std::size_t kListed = 10;
+
+std::vector<std::string> LostCharacterList(const std::vector<CharacterCheck::Line>& lines)
+{
+    std::vector<std::string> list;
+    for (std::size_t i = 0; i < lines.size() && i < kListed; ++i) {
+        const CharacterCheck::Line& line = lines[i];
+        std::string text = "linia " + std::to_string(line.number) + ", " + line.what + ":";
+        for (std::size_t k = 0; k < line.characters.size() && k < kListed; ++k)
+            text += (k ? ", " : " ") + CharacterText(line.characters[k]);
+        if (line.characters.size() > kListed)
+            text += ", …";
+        list.push_back(std::move(text));
+    }
+    if (lines.size() > kListed)
+        list.push_back("… i w " + std::to_string(lines.size() - kListed) + " dalszych liniach");
+    return list;
 }
 
 bool IsDigit(char c)
@@ -164,13 +263,77 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
         err = "Nieudana próba zapisu do pliku " + fileName + " (plik tymczasowy zapisu byłby tym samym plikiem)";
         View.Log(err);
     }
+    auto writeHeader = [this](platform::Stream& file) {
+        return PutLine(file, "KVO " + FormatDeviceNumber(SerialNumber)) && PutLine(file, "") &&
+               PutLine(file, kRule52);
+    };
+    auto writeSections = [this, &addError](platform::Stream& file) {
+        bool written = PutLine(file, "Komentarz:");
+        for (std::size_t i = 0; written && i < Comment.size(); ++i) {
+            std::string line = Comment[i];
+            // A line ending in ':' would read back as a section header.
+            if (!line.empty() && line.back() == ':')
+                line.back() = ';';
+            // A line of dashes alone would end the comment when read back.
+            else if (!line.empty() && line.find_first_not_of('-') == std::string::npos)
+                line = " " + line;
+            written = PutLine(file, line);
+        }
+        written = written && PutLine(file, kRule121);
+
+        if (written && SectionsInFile[secNastawy]) {
+            written = WriteSettingsSection(file);
+            if (!written)
+                addError("Błąd zapisu nastaw PC");
+        }
+        if (written && SectionsInFile[secZezwolenia]) {
+            written = WritePermissionsSection(file);
+            if (!written)
+                addError("Błąd zapisu sekcji Zezwolenia/Blokady");
+        }
+        // The events writer logs its own failure.
+        if (written && SectionsInFile[secZdarzenia])
+            written = WriteEventsSection(file);
+        if (written && SectionsInFile[secPorty]) {
+            written = WritePortsSection(file);
+            if (!written)
+                addError("Błąd zapisu sekcji porty");
+        }
+        return written;
+    };
+
+    if (ok) {
+        // Characters that the file cannot hold are named before anything is written; the user
+        // decides whether they are saved as '?'.
+        CharacterCheck check;
+        writeHeader(check);
+        writeSections(check);
+        if (!check.Lines().empty()) {
+            const std::vector<std::string> list = LostCharacterList(check.Lines());
+            std::string question = "W pliku nastaw (strona kodowa 1250) nie da się zapisać znaków:";
+            for (const std::string& line : list)
+                question += "\r\n" + line;
+            question += "\r\nZostaną zapisane jako \"?\". Zapisać plik?";
+            const bool save = View.Dialogs().MessageBox(question, "Uwaga", TMsgButtons::YesNo) == TMsgResult::Yes;
+            View.Log(save ? "Zapis nastaw do pliku " + fileName + ": znaki spoza strony kodowej 1250 zapisane jako \"?\":"
+                          : "Nie zapisano pliku " + fileName + ": znaki spoza strony kodowej 1250:");
+            for (const std::string& line : list)
+                View.Log("  " + line);
+            if (!save) {
+                // Nothing was written: the file held before stays the model's.
+                FileName = previousFileName;
+                err.clear();
+                return false;
+            }
+        }
+    }
+
     std::unique_ptr<CopyingStream> out;
     if (ok) {
         std::string reason;
         if (auto file = CreateSaveFile(tempName, reason))
             out = std::make_unique<CopyingStream>(std::move(file));
-        ok = out != nullptr && PutLine(*out, "KVO " + FormatDeviceNumber(SerialNumber)) &&
-             PutLine(*out, "") && PutLine(*out, kRule52);
+        ok = out != nullptr && writeHeader(*out);
         if (!ok) {
             if (out)
                 reason = LastError(out->File());
@@ -181,37 +344,7 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
     }
 
     if (out) {
-        ok = PutLine(*out, "Komentarz:");
-        for (std::size_t i = 0; ok && i < Comment.size(); ++i) {
-            std::string line = Comment[i];
-            // A line ending in ':' would read back as a section header.
-            if (!line.empty() && line.back() == ':')
-                line.back() = ';';
-            // A line of dashes alone would end the comment when read back.
-            else if (!line.empty() && line.find_first_not_of('-') == std::string::npos)
-                line.insert(0, " ");
-            ok = PutLine(*out, line);
-        }
-        ok = ok && PutLine(*out, kRule121);
-
-        if (ok && SectionsInFile[secNastawy]) {
-            ok = WriteSettingsSection(*out);
-            if (!ok)
-                addError("Błąd zapisu nastaw PC");
-        }
-        if (ok && SectionsInFile[secZezwolenia]) {
-            ok = WritePermissionsSection(*out);
-            if (!ok)
-                addError("Błąd zapisu sekcji Zezwolenia/Blokady");
-        }
-        // The events writer logs its own failure.
-        if (ok && SectionsInFile[secZdarzenia])
-            ok = WriteEventsSection(*out);
-        if (ok && SectionsInFile[secPorty]) {
-            ok = WritePortsSection(*out);
-            if (!ok)
-                addError("Błąd zapisu sekcji porty");
-        }
+        ok = writeSections(*out);
 
         std::string reason = LastError(out->File());
         if (!ok && !reason.empty())

@@ -1,10 +1,64 @@
 #include "model/SettingsFileLines.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/Cp1250.h"
 #include "platform/Stream.h"
 #include "platform/StringList.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+constexpr std::string_view kComment = "Komentarz:";
+
+// The sections a header line opens, in the order the readers find them: the four read from
+// their exact header (the permissions by either of two), the names also ignoring case (the
+// control buttons take theirs so), and the test, which only its header line marks.
+enum Section { kNastawy, kZezwolenia, kZdarzenia, kPorty, kTest, kSectionCount, kNone = kSectionCount };
+
+Section SectionOf(const std::string& line)
+{
+    if (line.empty() || line.back() != ':')
+        return kNone;
+    if (line == "Nastawy:")
+        return kNastawy;
+    if (line == "Zezwolenia:" || line == "Blokady:")
+        return kZezwolenia;
+    if (line == "Porty:")
+        return kPorty;
+    if (platform::SameText(line, "Zdarzenia:"))
+        return kZdarzenia;
+    if (platform::SameText(line, "Test we-wy:"))
+        return kTest;
+    return kNone;
+}
+
+bool IsRule(const std::string& line)
+{
+    return !line.empty() && line.find_first_not_of('-') == std::string::npos;
+}
+
+bool EndsText(const std::string& line)
+{
+    return IsRule(line) || (!line.empty() && line.back() == ':');
+}
+
+// The comment's lines [First, Last); an empty range when the file has no comment.
+void CommentLines(const std::vector<std::string>& lines, std::size_t& first, std::size_t& last)
+{
+    if (!FindTextSection(lines, kComment, first, last))
+        first = last = 0;
+}
+
+bool Matches(const std::string& line, std::initializer_list<std::string_view> headers, bool ignoreCase)
+{
+    return std::any_of(headers.begin(), headers.end(), [&](std::string_view header) {
+        return ignoreCase ? platform::SameText(line, header) : line == header;
+    });
+}
+
+}  // namespace
 
 bool ReadSettingsFileLines(const std::string& fileName, std::vector<std::string>& lines,
                            std::string& err)
@@ -32,24 +86,75 @@ bool ReadSettingsFileLines(const std::string& fileName, std::vector<std::string>
     return true;
 }
 
-std::size_t SectionDataLine(const std::vector<std::string>& lines, std::string_view header)
-{
-    const auto at = std::find(lines.begin(), lines.end(), header);
-    if (at == lines.end() || at + 1 == lines.end())
-        return std::string::npos;
-    return static_cast<std::size_t>(at - lines.begin()) + 1;
-}
-
 bool FindTextSection(const std::vector<std::string>& lines, std::string_view header, std::size_t& first,
                      std::size_t& last)
 {
     const auto at = std::find(lines.begin(), lines.end(), header);
     if (at == lines.end())
         return false;
-    auto ends = [](const std::string& s) {
-        return !s.empty() && (s.back() == ':' || s.find_first_not_of('-') == std::string::npos);
-    };
     first = static_cast<std::size_t>(at - lines.begin()) + 1;
-    last = static_cast<std::size_t>(std::find_if(at + 1, lines.end(), ends) - lines.begin());
+    last = static_cast<std::size_t>(std::find_if(at + 1, lines.end(), EndsText) - lines.begin());
+    const auto rule = std::find_if(at + 1, lines.end(), IsRule);
+    if (rule == lines.end() || last == static_cast<std::size_t>(rule - lines.begin()))
+        return true;
+    // A header before the rule whose section stands after it too is a line of the text; one
+    // that stands only there may open its section in a file whose text has no rule of its own.
+    std::array<bool, kSectionCount> after{};
+    for (auto line = rule + 1; line != lines.end(); ++line)
+        if (const Section section = SectionOf(*line); section != kNone)
+            after[section] = true;
+    for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(last); line != rule; ++line)
+        if (const Section section = SectionOf(*line); section != kNone && !after[section])
+            return true;
+    last = static_cast<std::size_t>(rule - lines.begin());
+    return true;
+}
+
+std::size_t FindHeaderLine(const std::vector<std::string>& lines, std::initializer_list<std::string_view> headers,
+                           bool ignoreCase)
+{
+    std::size_t commentFirst = 0;
+    std::size_t commentLast = 0;
+    CommentLines(lines, commentFirst, commentLast);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == commentFirst && commentFirst < commentLast)
+            i = commentLast;
+        if (i < lines.size() && Matches(lines[i], headers, ignoreCase))
+            return i;
+    }
+    return std::string::npos;
+}
+
+std::size_t SectionDataLine(const std::vector<std::string>& lines, std::string_view header)
+{
+    const std::size_t at = FindHeaderLine(lines, {header});
+    if (at == std::string::npos || at + 1 == lines.size())
+        return std::string::npos;
+    return at + 1;
+}
+
+bool CheckSectionHeaders(const std::vector<std::string>& lines, const std::string& fileName, std::string& err)
+{
+    std::size_t commentFirst = 0;
+    std::size_t commentLast = 0;
+    CommentLines(lines, commentFirst, commentLast);
+    constexpr std::size_t kUnseen = std::string::npos;
+    std::array<std::size_t, kSectionCount> seen;
+    seen.fill(kUnseen);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i >= commentFirst && i < commentLast)
+            continue;
+        // The names are read from their exact header; one in other letters is only counted.
+        const Section section = SectionOf(lines[i]);
+        if (section == kNone || section == kTest || (section == kZdarzenia && lines[i] != "Zdarzenia:"))
+            continue;
+        if (seen[section] != kUnseen) {
+            err = fileName + ": nagłówek \"" + lines[i] + "\" w linii " + std::to_string(i + 1) +
+                  " powtarza sekcję \"" + lines[seen[section]] + "\" z linii " + std::to_string(seen[section] + 1) +
+                  "; nie wiadomo, którą odczytać";
+            return false;
+        }
+        seen[section] = i;
+    }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,24 @@ inline constexpr std::size_t MaxSettingsLine = 1 << 18;
 bool ReadSettingsFileLines(const std::string& fileName, std::vector<std::string>& lines,
                            std::string& err);
 
-// The index of the line after the first line equal to Header; npos when no line is the header or
-// it is the last line, which starts no section.
-std::size_t SectionDataLine(const std::vector<std::string>& lines, std::string_view header);
-
-// The lines [First, Last) of a text section such as the comment: those after the first line equal
-// to Header up to the end, a line ending in ':' or a line of '-' only. False when no line is the
-// header.
+// The lines [First, Last) of a text section such as the comment, after the first line equal to
+// Header. It runs to its closing rule (a line of '-' only) when every section header before the
+// rule also stands after it: such a header is a line of the text. Otherwise, or without a rule,
+// it ends at the first line ending in ':' or made of '-' only, or at the end. False when no line
+// is the header.
 bool FindTextSection(const std::vector<std::string>& lines, std::string_view header, std::size_t& first,
                      std::size_t& last);
+
+// The index of the first line outside the comment equal to one of Headers (ignoring letter case
+// when asked); npos when none.
+std::size_t FindHeaderLine(const std::vector<std::string>& lines, std::initializer_list<std::string_view> headers,
+                           bool ignoreCase = false);
+
+// The index of the line after the first line outside the comment equal to Header; npos when no
+// such line is the header or it is the last line, which starts no section.
+std::size_t SectionDataLine(const std::vector<std::string>& lines, std::string_view header);
+
+// False with Err (naming FileName, the header and both of its 1-based lines) when the header of
+// a section ("Nastawy:", "Zezwolenia:" or "Blokady:", "Zdarzenia:", "Porty:") stands twice
+// outside the comment: the file does not say which one holds the section.
+bool CheckSectionHeaders(const std::vector<std::string>& lines, const std::string& fileName, std::string& err);

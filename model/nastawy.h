@@ -143,6 +143,7 @@ public:
 
     // The settings file writer and the collectors of the tabs.
     // With Backup, the file replaced is kept under that name (a failed save keeps both as they were).
+    // False with Err empty: asked, the user chose not to save characters the file cannot hold as '?'.
     bool SaveToFile(const std::string& fileName, std::string& err, const std::string& backup = {});
     bool WriteSettingsSection(platform::Stream& out);
     bool WritePermissionsSection(platform::Stream& out);

@@ -42,6 +42,34 @@ const std::array<std::string, 128>& HighUtf8()
     return table;
 }
 
+// Unmapped, when given, takes each character that became '?'.
+std::string Encode(std::string_view utf8, std::vector<char32_t>* unmapped)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    char32_t cp = 0;
+    while (pos < utf8.size()) {
+        // A run of ASCII is its own bytes.
+        std::size_t end = pos;
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80)
+            ++end;
+        out.append(utf8.data() + pos, end - pos);
+        pos = end;
+        if (pos == utf8.size())
+            break;
+        const std::size_t start = pos;
+        Utf8Next(utf8, pos, cp);
+        // U+FFFD from a one-byte step is an invalid byte, not a character of the text.
+        const bool invalid = cp == 0xFFFD && pos == start + 1;
+        const int byte = invalid ? -1 : UnicodeToCp1250(cp);
+        out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+        if (byte < 0 && unmapped)
+            unmapped->push_back(invalid ? char32_t(0xFFFD) : cp);
+    }
+    return out;
+}
+
 } // namespace
 
 char32_t Cp1250ToUnicode(unsigned char byte)
@@ -83,27 +111,12 @@ std::string Cp1250ToUtf8(std::string_view bytes)
 
 std::string Utf8ToCp1250(std::string_view utf8)
 {
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t pos = 0;
-    char32_t cp = 0;
-    while (pos < utf8.size()) {
-        // A run of ASCII is its own bytes.
-        std::size_t end = pos;
-        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80)
-            ++end;
-        out.append(utf8.data() + pos, end - pos);
-        pos = end;
-        if (pos == utf8.size())
-            break;
-        const std::size_t start = pos;
-        Utf8Next(utf8, pos, cp);
-        // U+FFFD from a one-byte step is an invalid byte, not a character of the text.
-        const bool invalid = cp == 0xFFFD && pos == start + 1;
-        const int byte = invalid ? -1 : UnicodeToCp1250(cp);
-        out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
-    }
-    return out;
+    return Encode(utf8, nullptr);
+}
+
+std::string Utf8ToCp1250(std::string_view utf8, std::vector<char32_t>& unmapped)
+{
+    return Encode(utf8, &unmapped);
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -17,5 +18,8 @@ std::string Cp1250ToUtf8(std::string_view bytes);
 
 // A character without a byte, and each byte of an invalid UTF-8 sequence, becomes '?'.
 std::string Utf8ToCp1250(std::string_view utf8);
+// The same, appending each character that became '?' to Unmapped, in order (an invalid byte as
+// U+FFFD).
+std::string Utf8ToCp1250(std::string_view utf8, std::vector<char32_t>& unmapped);
 
 } // namespace platform

@@ -266,6 +266,68 @@ TEST_F(FileRoad, PostingACommentSavesItAndAFailedSaveKeepsTheEdit)
     EXPECT_EQ(Kvo().Comment, (std::vector<std::string>{"pierwsza", " -----", "trzecia;"}));
 }
 
+// A character that the file cannot hold is named before the comment or a save as is saved: No
+// saves nothing and keeps the edit, Yes saves it as '?'.
+TEST_F(FileRoad, CharactersTheFileCannotHoldAreAskedAboutBeforeTheSave)
+{
+    TForm1& form = ShowLoaded();
+    const std::string before = Bytes(Program("KVO001.txt"));
+    Trigger("miCommentEdit");
+    form.SetControlText("memoComment", "strzałka → koniec");
+    const std::string question = "W pliku nastaw (strona kodowa 1250) nie da się zapisać znaków:\r\n"
+                                 "linia 5, komentarz: \"→\" (U+2192)\r\n"
+                                 "Zostaną zapisane jako \"?\". Zapisać plik?";
+    dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
+    Trigger("miCommentPost");
+    EXPECT_TRUE(Kvo().CommentEditing);
+    EXPECT_EQ(Bytes(Program("KVO001.txt")), before);
+    EXPECT_EQ(LogCount("Nie zapisano pliku " + Program("KVO001.txt") + ": znaki spoza strony kodowej 1250:"), 1);
+    EXPECT_EQ(LogCount("  linia 5, komentarz: \"→\" (U+2192)"), 1);
+
+    dialogs.ExpectSave(Program("KVO015.txt")).ExpectMessage("Uwaga", TMsgResult::No, question);
+    Trigger("miNastawySaveAs");
+    EXPECT_FALSE(fs::exists(Program("KVO015.txt")));
+    EXPECT_FALSE(fs::exists(Program("KVO015.~txt")));
+    EXPECT_EQ(Kvo().FileName, Program("KVO001.txt"));
+    EXPECT_EQ(form.windowTitle().toStdString(), "KVO [" + Program("KVO001.txt") + "]");
+
+    dialogs.ExpectMessage("Uwaga", TMsgResult::Yes, question);
+    Trigger("miCommentPost");
+    EXPECT_FALSE(Kvo().CommentEditing);
+    EXPECT_EQ(LogCount("OK"), 1);
+    dialogs.ExpectOpen(Program("KVO001.txt"));
+    form.miNastawyOpenClick();
+    EXPECT_EQ(Kvo().Comment, std::vector<std::string>{"strzałka ? koniec"});
+}
+
+// A file in which a section's header stands twice is refused with its line; the file loaded
+// before stays on the tabs. One whose comment holds a header reads whole.
+TEST_F(FileRoad, OpeningAFileWithASectionTwiceIsRefusedWithItsLine)
+{
+    TForm1& form = ShowLoaded();
+    const std::string golden = GoldenSettingsFile();
+    const fs::path twice = WriteSettings("KVO002.txt", golden + "Zezwolenia:\r\n801  Inny  0\r\n");
+    dialogs.ExpectOpen(twice.string())
+        .ExpectMessage("Błąd", TMsgResult::Ok,
+                       "błąd " + twice.string() + ": nagłówek \"Zezwolenia:\" w linii 58 powtarza sekcję "
+                       "\"Zezwolenia:\" z linii 33; nie wiadomo, którą odczytać");
+    form.miNastawyOpenClick();
+    EXPECT_EQ(Kvo().FileName, Program("KVO001.txt"));
+    EXPECT_EQ(form.windowTitle().toStdString(), "KVO [" + Program("KVO001.txt") + "]");
+    EXPECT_TRUE(form.ControlChecked("CheckBox801"));
+    EXPECT_EQ(form.ControlText("CheckBox801"), "Załącz SZR");
+
+    std::string text = golden;
+    text.insert(text.find("druga linia"), "Zezwolenia:\r\n");
+    const fs::path inComment = WriteSettings("KVO003.txt", text);
+    dialogs.ExpectOpen(inComment.string());
+    form.miNastawyOpenClick();
+    EXPECT_EQ(Kvo().FileName, inComment.string());
+    EXPECT_EQ(Kvo().Comment, (std::vector<std::string>{"Stacja Łęczyca, pole 3;", "", "Zezwolenia:", "druga linia"}));
+    EXPECT_TRUE(form.ControlChecked("CheckBox801"));
+    EXPECT_EQ(form.ControlText("CheckBox801"), "Załącz SZR");
+}
+
 TEST(SelectFileDialog, PreselectsTheFirstRowAndChoosesByOkOrDoubleClick)
 {
     ScriptedWindowDialogs dialogs;

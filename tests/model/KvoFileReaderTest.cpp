@@ -345,3 +345,111 @@ TEST_F(KvoFileReader, EventsOfAnotherControllerAreDropped)
     ASSERT_TRUE(Load(Write("KVO013.txt", GoldenSettingsFile())));
     EXPECT_EQ(view.clearEventList, 1);
 }
+
+// A hand edit may leave a section's header as a line of the comment. The comment runs to its
+// rule and the section stands after it: the line is the comment's and the file reads whole.
+TEST_F(KvoFileReader, SectionHeaderInTheCommentIsALineOfTheComment)
+{
+    const std::string golden = GoldenSettingsFile();
+    for (const std::string header :
+         {"Zezwolenia:", "Blokady:", "Zdarzenia:", "Porty:", "Nastawy:", "zdarzenia:", "Test we-wy:"}) {
+        SCOPED_TRACE(header);
+        KvoNames().Reset();
+        const std::string text = Replace(golden, "druga linia\r\n", "druga linia\r\n" + header + "\r\nkoniec\r\n");
+        ASSERT_TRUE(Load(Write("KVO012.txt", text))) << err;
+        EXPECT_EQ(kvo.Comment, (std::vector<std::string>{"Stacja Łęczyca, pole 3;", "", "druga linia", header, "koniec"}));
+        EXPECT_EQ(kvo.Version, 3);
+        EXPECT_EQ(kvo.SectionsRead, (TSectionFlags{true, true, true, true, false}));
+        EXPECT_TRUE(kvo.SectionsInFile[secTest]);
+        EXPECT_EQ(view.grid[1][0], "nst_trSZR");
+        EXPECT_EQ(view.grid[20][1], "200");
+        EXPECT_EQ(view["CheckBox801"].text, "Załącz SZR");
+        EXPECT_TRUE(view["CheckBox801"].checked);
+        EXPECT_TRUE(view["CheckBox910"].checked);
+        EXPECT_EQ(KvoNames().StateNames[0], "Wyłącznik Q1 zał");
+        EXPECT_EQ(KvoNames().CauseNames[0], "Zadziałanie SZR");
+        EXPECT_EQ(view["btnWimpZal1"].text, "Q1 imp zał");
+        EXPECT_EQ(view["Port1_bps"].text, "19200");
+        EXPECT_EQ(view["Port2_adr"].text, "12");
+    }
+}
+
+// A header before the comment's rule that stands nowhere else may open its section in a file
+// whose comment has no rule of its own: it still does. Another line ending in ':' is the comment's.
+TEST_F(KvoFileReader, CommentEndsAtAHeaderThatStandsOnlyThere)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::string> comment;
+        const char* port1Rate;
+    };
+    const Case cases[] = {
+        {"Komentarz:\r\nabc\r\nUwagi:\r\ndef\r\n-----\r\nPorty:\r\n11 9600\r\n", {"abc", "Uwagi:", "def"}, "9600"},
+        {"Komentarz:\r\nabc\r\nPorty:\r\n11 9600\r\n-----\r\n", {"abc"}, "9600"},
+        {"Komentarz:\r\nabc\r\nPorty:\r\n11 9600\r\n", {"abc"}, "9600"},
+        {"Komentarz:\r\nabc\r\nPorty:\r\n-----\r\nNastawy:\r\n\r\n 1 a  1  ms\r\n", {"abc"}, "19200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(Load(Write("KVO012.txt", c.text))) << err;
+        EXPECT_EQ(kvo.Comment, c.comment);
+        EXPECT_TRUE(kvo.SectionsRead[secPorty]);
+        EXPECT_EQ(view["Port1_bps"].text, c.port1Rate);
+    }
+}
+
+// Where the file does not say which of two headers opens a section, it is refused with the
+// header and both its lines, and the file loaded before stays loaded as it was.
+TEST_F(KvoFileReader, SectionHeaderTwiceIsRefusedNamingItsLines)
+{
+    const std::string golden = GoldenSettingsFile();
+    const std::string goldenPath = Write("KVO012.txt", golden);
+    const std::string ports = golden.substr(golden.find("Porty:"), golden.find("Test we-wy:") - golden.find("Porty:"));
+    struct Case {
+        std::string text;
+        const char* header;
+        int line;
+        const char* first;
+        int firstLine;
+    };
+    const Case cases[] = {
+        // Two sections after the comment.
+        {golden + "Zezwolenia:\r\n801  Inny  0\r\n0 -------\r\n", "Zezwolenia:", 58, "Zezwolenia:", 33},
+        {golden + "Blokady:\r\n801  Inny  0\r\n", "Blokady:", 58, "Zezwolenia:", 33},
+        // "Porty:" in the comment stands nowhere else, so the comment may end there and its
+        // "Zezwolenia:" stands twice.
+        {Replace(Replace(golden, ports, ""), "druga linia\r\n", "druga linia\r\nZezwolenia:\r\nPorty:\r\n"),
+         "Zezwolenia:", 35, "Zezwolenia:", 8},
+        // A comment without a rule.
+        {"Komentarz:\r\nabc\r\nNastawy:\r\n\r\n 1 a  1  ms\r\nNastawy:\r\n\r\n 1 b  2  ms\r\n", "Nastawy:", 6,
+         "Nastawy:", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        KvoNames().Reset();
+        ASSERT_TRUE(Load(goldenPath)) << err;
+        view["Port1_bps"].text = "changed";
+        const TSettingsImage image = kvo.SettingsImage;
+        const std::vector<std::string> lines = kvo.Lines;
+        const std::string path = Write("KVO013.txt", c.text);
+        EXPECT_FALSE(Load(path));
+        const std::string reason = path + ": nagłówek \"" + c.header + "\" w linii " + std::to_string(c.line) +
+                                   " powtarza sekcję \"" + c.first + "\" z linii " + std::to_string(c.firstLine) +
+                                   "; nie wiadomo, którą odczytać";
+        EXPECT_EQ(err, "błąd " + reason);
+        EXPECT_EQ(view.log.back(), "Ładowanie nastaw z pliku " + reason);
+        EXPECT_EQ(kvo.FileName, goldenPath);
+        EXPECT_EQ(kvo.SerialNumber, 12);
+        EXPECT_EQ(view.caption, "KVO [" + goldenPath + "]");
+        EXPECT_TRUE(kvo.IsLoaded());
+        EXPECT_EQ(kvo.Version, 3);
+        EXPECT_EQ(kvo.Lines, lines);
+        EXPECT_EQ(kvo.SettingsImage, image);
+        EXPECT_EQ(kvo.Comment, (std::vector<std::string>{"Stacja Łęczyca, pole 3;", "", "druga linia"}));
+        EXPECT_EQ(view.grid[1][0], "nst_trSZR");
+        EXPECT_TRUE(view["CheckBox801"].checked);
+        EXPECT_TRUE(view["CheckBox801"].visible);
+        EXPECT_EQ(KvoNames().StateNames[0], "Wyłącznik Q1 zał");
+        EXPECT_EQ(view["Port1_bps"].text, "changed");
+    }
+}

@@ -8,11 +8,14 @@
 #include <map>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "model/CommentText.h"
 #include "model/KvoNameTables.h"
 #include "model/nastawy.h"
 #include "platform/Cp1250.h"
 #include "platform/Stream.h"
+#include "platform/Utf8.h"
 #include "tests/model/FakeKvoView.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/support/TempDir.h"
@@ -571,4 +574,125 @@ TEST_F(KvoFileWriter, TwoProcessesSavingOneFileDoNotBreakEachOther)
     for (const auto& entry : fs::directory_iterator(dir))
         names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"KVO042.txt", "KVO042.~txt"}));
+}
+
+// A file whose comment holds a section's header reads whole; saved, that line ends in ';' and
+// the rest of the file is written as it was, the permission bits collected into the image.
+TEST_F(KvoFileWriter, HeaderInTheCommentIsSavedAsACommentLine)
+{
+    const fs::path path = dir / "KVO042.txt";
+    std::string text = FileBytes(kGolden);
+    const std::size_t comment = text.find("Komentarz:\r\n") + 12;
+    std::string saved = text;
+    text.insert(comment, "Zezwolenia:\r\n");
+    saved.insert(comment, "Zezwolenia;\r\n");
+    std::ofstream(path, std::ios::binary) << text;
+    Load(path);
+    ASSERT_TRUE(Save(path)) << err;
+    EXPECT_EQ(FileBytes(path), saved);
+    EXPECT_EQ(kvo.SettingsRegister(801), 1 | 16 | 64);
+    EXPECT_EQ(kvo.SettingsRegister(807), 8192);
+}
+
+// A character that code page 1250 cannot hold is named with its line and what the line holds
+// before anything is written: No saves nothing, Yes saves it as '?' and logs it.
+TEST_F(KvoFileWriter, CharactersTheFileCannotHoldAreNamedBeforeTheSave)
+{
+    struct Case {
+        std::function<void(FakeKvoView&)> edit;
+        std::string where;  // what the line holds and the character
+    };
+    const std::vector<Case> cases = {
+        {[](FakeKvoView& v) {
+             std::string& memo = v["memoComment"].text;
+             memo = "strzałka → koniec" + memo.substr(memo.find('\n'));
+         },
+         "komentarz: \"→\" (U+2192)"},
+        {[](FakeKvoView& v) { v.grid[3][0] = "czas ✓"; }, "czasy działania, wiersz 3: \"✓\" (U+2713)"},
+        {[](FakeKvoView& v) { v["CheckBox801"].text = "Załącz ⇒ SZR ⇒"; }, "podpis zezwolenia 801: \"⇒\" (U+21D2)"},
+        {[](FakeKvoView&) { KvoNames().StateNames[4] = "stan 😀"; }, "nazwa stanu 5: \"😀\" (U+1F600)"},
+        {[](FakeKvoView&) { KvoNames().CauseNames[2] = "≥ 3, ≤ 5"; },
+         "nazwa przyczyny 1003: \"≥\" (U+2265), \"≤\" (U+2264)"},
+    };
+    const fs::path path = dir / "KVO042.txt";
+    const fs::path tempFile = dir / "KVO042.~txt";
+    fs::copy_file(kGolden, path);
+    const std::string before = FileBytes(path);
+
+    // Characters that the code page holds say nothing new.
+    Load(path);
+    view["memoComment"].text = "cena 5 € … „cudzysłów” – ‰";
+    ASSERT_TRUE(Save(path)) << err;
+    fs::copy_file(kGolden, path, fs::copy_options::overwrite_existing);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Load(path);
+        const std::string caption = view.caption;
+        c.edit(view);
+        fs::remove(tempFile);
+        view.log.clear();
+        view.dialogs.ExpectMessage("Uwaga", TMsgResult::No);
+        EXPECT_FALSE(Save(dir / "KVO043.txt"));
+        EXPECT_EQ(err, "");
+        EXPECT_FALSE(fs::exists(dir / "KVO043.txt"));
+        EXPECT_FALSE(fs::exists(dir / "KVO043.~txt"));
+        EXPECT_EQ(kvo.FileName, path.string());
+        EXPECT_EQ(view.caption, caption);
+        EXPECT_EQ(view.dialogs.beeps, 0);
+
+        ASSERT_FALSE(view.dialogs.Prompts().empty());
+        const std::string question = view.dialogs.Prompts().back().text;
+        const std::string head = "W pliku nastaw (strona kodowa 1250) nie da się zapisać znaków:\r\nlinia ";
+        const std::string tail = ", " + c.where + "\r\nZostaną zapisane jako \"?\". Zapisać plik?";
+        ASSERT_TRUE(question.starts_with(head) && question.ends_with(tail)) << question;
+        const std::string line = question.substr(head.size(), question.size() - head.size() - tail.size());
+        EXPECT_TRUE(Logged("Nie zapisano pliku " + (dir / "KVO043.txt").string() +
+                           ": znaki spoza strony kodowej 1250:"));
+        EXPECT_TRUE(Logged("  linia " + line + ", " + c.where));
+
+        view.dialogs.ExpectMessage("Uwaga", TMsgResult::Yes, question);
+        ASSERT_TRUE(Save(path)) << err;
+        EXPECT_TRUE(Logged("Zapis nastaw do pliku " + path.string() +
+                           ": znaki spoza strony kodowej 1250 zapisane jako \"?\":"));
+        // The line named holds the '?'; the rest of the file is as before.
+        const std::vector<std::string> lines = ReadLines(path);
+        const std::size_t number = std::stoul(line);
+        ASSERT_LE(number, lines.size());
+        EXPECT_NE(lines[number - 1].find('?'), std::string::npos) << lines[number - 1];
+        const std::vector<std::string> old = ReadLines(kGolden);
+        ASSERT_EQ(lines.size(), old.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i + 1 != number) {
+                EXPECT_EQ(lines[i], old[i]) << i + 1;
+            }
+        }
+        fs::copy_file(kGolden, path, fs::copy_options::overwrite_existing);
+    }
+    EXPECT_EQ(FileBytes(path), before);
+}
+
+// A long list names ten lines, and ten characters of a line, and says how much more there is.
+TEST_F(KvoFileWriter, ListOfCharactersTheFileCannotHoldIsCut)
+{
+    const fs::path path = dir / "KVO042.txt";
+    fs::copy_file(kGolden, path);
+    Load(path);
+    std::string memo = "①②③④⑤⑥⑦⑧⑨⑩⑪";
+    for (int i = 0; i < 11; ++i)
+        memo += "\n→";
+    view["memoComment"].text = memo;
+    std::string question = "W pliku nastaw (strona kodowa 1250) nie da się zapisać znaków:\r\nlinia 5, komentarz:";
+    for (char32_t c = U'①'; c <= U'⑩'; ++c) {
+        question += c == U'①' ? " \"" : ", \"";
+        platform::Utf8Append(question, c);
+        question += "\" (U+" + fmt::format("{:04X}", static_cast<std::uint32_t>(c)) + ")";
+    }
+    question += ", …";
+    for (int line = 6; line <= 14; ++line)
+        question += "\r\nlinia " + std::to_string(line) + ", komentarz: \"→\" (U+2192)";
+    question += "\r\n… i w 2 dalszych liniach\r\nZostaną zapisane jako \"?\". Zapisać plik?";
+    view.dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
+    EXPECT_FALSE(Save(path));
+    EXPECT_EQ(FileBytes(path), FileBytes(kGolden));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -30,24 +31,31 @@ TEST(Cp1250, PolishLetters)
     EXPECT_EQ(Cp1250ToUtf8(bytes), utf8);
 }
 
+// Each '?' is reported as the character it stands for, an invalid byte as U+FFFD.
 TEST(Cp1250, CharactersWithoutAByteBecomeQuestionMarks)
 {
     struct Case {
         const char* utf8;
         const char* bytes;
+        std::u32string unmapped;
     } cases[] = {
-        {"€", "\x80"},
-        {"a\xE2\x82\xACz", "a\x80z"},
-        {"日本", "??"},                 // no byte in the code page
-        {"€ \xF0\x9F\x98\x80", "\x80 ?"},  // outside the basic plane
-        {"\xC3", "?"},                 // cut sequence
-        {"a\xFF" "b", "a?b"},          // invalid byte
-        {"\xC0\xAF", "??"},            // overlong form
-        {"\xED\xA0\x80", "???"},       // surrogate
-        {"\xEF\xBF\xBD", "?"},         // U+FFFD itself
+        {"€", "\x80", U""},
+        {"a\xE2\x82\xACz", "a\x80z", U""},
+        {"strzałka → koniec", "strza\xB3ka ? koniec", U"→"},
+        {"日本", "??", U"日本"},                       // no byte in the code page
+        {"€ \xF0\x9F\x98\x80", "\x80 ?", U"\U0001F600"},  // outside the basic plane
+        {"\xC3", "?", U"\uFFFD"},                    // cut sequence
+        {"a\xFF" "b", "a?b", U"\uFFFD"},             // invalid byte
+        {"\xC0\xAF", "??", U"\uFFFD\uFFFD"},         // overlong form
+        {"\xED\xA0\x80", "???", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"\xEF\xBF\xBD", "?", U"\uFFFD"},             // U+FFFD itself
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Utf8ToCp1250(c.utf8), c.bytes) << c.utf8;
+        std::vector<char32_t> unmapped{U'x'};
+        EXPECT_EQ(Utf8ToCp1250(c.utf8, unmapped), c.bytes) << c.utf8;
+        EXPECT_EQ(std::u32string(unmapped.begin(), unmapped.end()), U"x" + c.unmapped) << c.utf8;
+    }
     EXPECT_EQ(UnicodeToCp1250(U'ö'), 0xF6);
     EXPECT_EQ(UnicodeToCp1250(U'ñ'), -1);
 }
