@@ -20,10 +20,12 @@ function(kvo_folder_library name)
   endif()
 endfunction()
 
-# kvo_add_test(<name> LABELS <labels>... [QT] [DEPS <targets>...] SOURCES <files>...)
-# A GoogleTest executable with the common test main; every case is registered with CTest.
+# kvo_add_test(<name> LABELS <labels>... [QT] [SUFFIX <text>] [DEPS <targets>...]
+#              SOURCES <files>...)
+# A GoogleTest executable with the common test main; every case is registered with CTest,
+# its name followed by SUFFIX.
 function(kvo_add_test name)
-  cmake_parse_arguments(ARG "QT" "" "LABELS;DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "SUFFIX" "LABELS;DEPS;SOURCES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE kvo_test_main_qt ${ARG_DEPS})
@@ -32,6 +34,7 @@ function(kvo_add_test name)
     target_link_libraries(${name} PRIVATE kvo_test_main ${ARG_DEPS})
   endif()
   gtest_discover_tests(${name}
+    TEST_SUFFIX "${ARG_SUFFIX}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
   # Discovery flattens a list-valued property, so the labels are set once the cases are known.

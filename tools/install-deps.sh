@@ -31,6 +31,7 @@ if [ "$(id -u)" -ne 0 ]; then
     script=$(realpath "$0")
     echo "install-deps: installing them needs root, and sudo cannot be used here; run as root:" >&2
     echo "  su -c $(printf '%q' "$script")" >&2
+    echo "then run your command again." >&2
     exit 1
   fi
 fi
