@@ -15,74 +15,140 @@ namespace platform {
 namespace {
 
 // Drops the removed entries once they outnumber the live ones; true when it did.
-template <class Entry>
-bool Compact(std::vector<Entry>& entries, std::size_t& removed)
+template <class Entry, class IsRemoved>
+bool Compact(std::vector<Entry>& entries, std::size_t& removed, IsRemoved isRemoved)
 {
     if (removed * 2 <= entries.size())
         return false;
-    std::erase_if(entries, [](const Entry& entry) { return entry.removed; });
+    std::erase_if(entries, isRemoved);
     removed = 0;
     return true;
 }
 
 std::size_t NameHash(std::string_view name)
 {
-    std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a of the name in lower case
     for (char c : name) {
-        hash ^= static_cast<unsigned char>(AsciiLower(c));
+        hash ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         hash *= 1099511628211u;
     }
     return static_cast<std::size_t>(hash);
 }
 
-// The index operations; `nameOf(position, name)` gives an entry's name and is false for a
-// removed one.
+constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
+
+// The index operations (see IniFile::PositionIndex). `entries[position].same` links the entries
+// of one name; `nameOf(position)` gives the name of an indexed entry and `nameOf.Indexed(position)`
+// tells whether an entry is of the kind indexed (a live section, a live key line). Entries are
+// appended to an index in order of position, from the first after the index was emptied.
+
+// The slot of that name (of that NameHash), or NoSlot.
+template <class Index, class NameOf>
+std::size_t FindSlot(const Index& index, std::string_view name, std::size_t hash, NameOf nameOf)
+{
+    if (index.table.empty())
+        return NoSlot;
+    const std::size_t mask = index.table.size() - 1;
+    for (std::size_t i = hash & mask; index.table[i] != 0; i = (i + 1) & mask)
+        if (SameText(nameOf(index.table[i] - 1), name))
+            return i;
+    return NoSlot;
+}
+
+template <class Index, class NameOf>
+std::size_t FindSlot(const Index& index, std::string_view name, NameOf nameOf)
+{
+    return index.table.empty() ? NoSlot : FindSlot(index, name, NameHash(name), nameOf);
+}
+
+// Puts the last entry of a name (of that NameHash) not in the table into a free slot.
 template <class Index>
-void Insert(Index& index, std::uint32_t position, std::string_view name)
+void PlaceLast(Index& index, std::uint32_t last, std::size_t hash)
 {
     const std::size_t mask = index.table.size() - 1;
-    std::size_t i = NameHash(name) & mask;
+    std::size_t i = hash & mask;
     while (index.table[i] != 0)
         i = (i + 1) & mask;
-    index.table[i] = position + 1;
+    index.table[i] = last + 1;
+}
+
+// Indexes the entry at `position`, after every indexed entry of its name.
+template <class Index, class Entries, class NameOf>
+void Append(Index& index, Entries& entries, std::size_t position, NameOf nameOf)
+{
+    const auto added = static_cast<std::uint32_t>(position);
+    const std::string_view name = nameOf(added);
+    const std::size_t hash = NameHash(name);
+    if (const std::size_t slot = FindSlot(index, name, hash, nameOf); slot != NoSlot) {
+        std::uint32_t& lastLink = entries[index.table[slot] - 1].same;
+        entries[added].same = lastLink;  // the first of the name
+        lastLink = added;
+        index.table[slot] = added + 1;
+        return;
+    }
+    if ((index.used + 1) * 2 > index.table.size()) {
+        // At least four slots for each name.
+        std::vector<std::uint32_t> old(std::bit_ceil(std::max<std::size_t>(16, 4 * (index.used + 1))), 0);
+        old.swap(index.table);
+        if (added <= 2 * old.size()) {
+            // The last entry of each name, found in order of position: one pass over the
+            // entries instead of a read at random for each slot, while they are not many more
+            // than the slots (with many repeats the slots are read instead, so that growing
+            // stays linear). Entries are indexed in order of position, so those before `added`
+            // that nameOf.Indexed tells are all indexed, and the last of a name is the one whose
+            // link leads back.
+            for (std::uint32_t i = 0; i < added; ++i)
+                if (nameOf.Indexed(i) && entries[i].same <= i)
+                    PlaceLast(index, i, NameHash(nameOf(i)));
+        } else {
+            for (std::uint32_t slot : old)
+                if (slot != 0)
+                    PlaceLast(index, slot - 1, NameHash(nameOf(slot - 1)));
+        }
+    }
+    entries[added].same = added;
+    PlaceLast(index, added, hash);
     ++index.used;
 }
 
+// Empties a slot, moving the slots after it back where their probes would no longer reach them
+// (deletion from linear probing without markers).
 template <class Index, class NameOf>
-void Add(Index& index, std::size_t position, std::string_view name, NameOf nameOf)
+void EraseSlot(Index& index, std::size_t slot, NameOf nameOf)
 {
-    if ((index.used + 1) * 2 > index.table.size()) {
-        // At least four slots for each entry, removed entries left out.
-        std::vector<std::uint32_t> old(std::bit_ceil(std::max<std::size_t>(16, 4 * (index.used + 1))), 0);
-        old.swap(index.table);
-        index.used = 0;
-        std::string_view oldName;
-        for (std::uint32_t slot : old)
-            if (slot != 0 && nameOf(slot - 1, oldName))
-                Insert(index, slot - 1, oldName);
-    }
-    Insert(index, static_cast<std::uint32_t>(position), name);
-}
-
-// Calls visit(position) for every live entry of that name.
-template <class Index, class NameOf, class Visit>
-void ForEachNamed(const Index& index, std::string_view name, NameOf nameOf, Visit visit)
-{
-    if (index.table.empty())
-        return;
     const std::size_t mask = index.table.size() - 1;
-    std::string_view found;
-    for (std::size_t i = NameHash(name) & mask; index.table[i] != 0; i = (i + 1) & mask)
-        if (nameOf(index.table[i] - 1, found) && SameText(found, name))
-            visit(index.table[i] - 1);
+    std::size_t hole = slot;
+    for (std::size_t i = (slot + 1) & mask; index.table[i] != 0; i = (i + 1) & mask) {
+        const std::size_t home = NameHash(nameOf(index.table[i] - 1)) & mask;
+        // The entry stays when its home lies cyclically in (hole, i].
+        const bool stays = hole <= i ? hole < home && home <= i : hole < home || home <= i;
+        if (!stays) {
+            index.table[hole] = index.table[i];
+            hole = i;
+        }
+    }
+    index.table[hole] = 0;
+    --index.used;
 }
 
-// The first live entry of that name, or npos.
-template <class Index, class NameOf>
-std::size_t FindFirst(const Index& index, std::string_view name, NameOf nameOf)
+// The first entry of that name, or npos.
+template <class Index, class Entries, class NameOf>
+std::size_t FindFirst(const Index& index, const Entries& entries, std::string_view name, NameOf nameOf)
 {
-    std::size_t first = std::string::npos;
-    ForEachNamed(index, name, nameOf, [&](std::size_t position) { first = std::min(first, position); });
+    const std::size_t slot = FindSlot(index, name, nameOf);
+    return slot != NoSlot ? entries[index.table[slot] - 1].same : std::string::npos;
+}
+
+// Takes the first entry of the name in that slot out of the index; returns its position.
+template <class Index, class Entries, class NameOf>
+std::size_t RemoveFirst(Index& index, Entries& entries, std::size_t slot, NameOf nameOf)
+{
+    const std::uint32_t last = index.table[slot] - 1;
+    const std::uint32_t first = entries[last].same;
+    if (first == last)
+        EraseSlot(index, slot, nameOf);
+    else
+        entries[last].same = entries[first].same;
     return first;
 }
 
@@ -118,27 +184,29 @@ void ForEachLine(std::string_view text, Take take)
         take(text.substr(start));
 }
 
-// The names of live sections and of live key lines, for the index operations.
+// The names of sections and key lines, and which are indexed, for the index operations.
+template <class Sections>
+struct SectionNames {
+    const Sections& sections;
+    std::string_view operator()(std::size_t i) const { return sections[i].name; }
+    bool Indexed(std::size_t i) const { return !sections[i].removed; }
+};
 template <class Sections>
 auto NamesOf(const Sections& sections)
 {
-    return [&sections](std::size_t i, std::string_view& name) {
-        if (sections[i].removed)
-            return false;
-        name = sections[i].name;
-        return true;
-    };
+    return SectionNames<Sections>{sections};
 }
 
 template <class Lines>
+struct LineKeys {
+    const Lines& lines;
+    std::string_view operator()(std::size_t i) const { return lines[i].Key(); }
+    bool Indexed(std::size_t i) const { return lines[i].IsKey(); }
+};
+template <class Lines>
 auto KeysOf(const Lines& lines)
 {
-    return [&lines](std::size_t i, std::string_view& name) {
-        if (lines[i].removed || !lines[i].isKey)
-            return false;
-        name = lines[i].Key();
-        return true;
-    };
+    return LineKeys<Lines>{lines};
 }
 
 } // namespace
@@ -199,7 +267,7 @@ void IniFile::SetText(std::string_view text)
         if (eq != std::string_view::npos && line.front() != ';')
             AddLine(*current, MakeKeyLine(TrimmedView(line.substr(0, eq)), TrimmedView(line.substr(eq + 1))));
         else
-            AddLine(*current, Line{std::string(line), 0, false, false});
+            AddLine(*current, Line{std::string(line), Line::Kept, 0});
     });
     close();
 }
@@ -219,7 +287,7 @@ std::string IniFile::Text(std::string_view lineBreak) const
         out += ']';
         out += lineBreak;
         for (const Line& line : section.lines) {
-            if (line.removed)
+            if (line.IsRemoved())
                 continue;
             out += line.text;
             out += lineBreak;
@@ -249,7 +317,7 @@ bool IniFile::UpdateFile(std::string* error) const
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const
 {
-    const std::size_t at = FindFirst(sectionIndex_, name, NamesOf(sections_));
+    const std::size_t at = FindFirst(sectionIndex_, sections_, name, NamesOf(sections_));
     return at != std::string::npos ? &sections_[at] : nullptr;
 }
 
@@ -262,11 +330,11 @@ const IniFile::Line* IniFile::FindLine(const Section& section, std::string_view 
 {
     if (section.lines.size() <= IndexedLines) {
         for (const Line& line : section.lines)
-            if (line.isKey && !line.removed && SameText(line.Key(), key))
+            if (line.IsKey() && SameText(line.Key(), key))
                 return &line;
         return nullptr;
     }
-    const std::size_t at = FindFirst(section.keys, key, KeysOf(section.lines));
+    const std::size_t at = FindFirst(section.keys, section.lines, key, KeysOf(section.lines));
     return at != std::string::npos ? &section.lines[at] : nullptr;
 }
 
@@ -283,17 +351,25 @@ const IniFile::Line* IniFile::FindKey(std::string_view sectionName, std::string_
 
 IniFile::Section& IniFile::AddSection(std::string name)
 {
-    sections_.push_back(Section{std::move(name), {}, {}, 0, false});
-    Add(sectionIndex_, sections_.size() - 1, sections_.back().name, NamesOf(sections_));
+    sections_.push_back(Section{std::move(name), {}, {}, 0, 0, false});
+    Append(sectionIndex_, sections_, sections_.size() - 1, NamesOf(sections_));
     return sections_.back();
 }
 
 IniFile::Line IniFile::MakeKeyLine(std::string_view key, std::string_view value)
 {
+    Line line;
+    SetKeyLine(line, key, value);
+    return line;
+}
+
+void IniFile::SetKeyLine(Line& line, std::string_view key, std::string_view value)
+{
     std::string text;
     text.reserve(key.size() + 1 + value.size());
     text.append(key).append(1, '=').append(value);
-    return Line{std::move(text), static_cast<std::uint32_t>(key.size()), true, false};
+    line.text = std::move(text);
+    line.keySize = static_cast<std::uint32_t>(key.size());
 }
 
 void IniFile::AddLine(Section& section, Line line)
@@ -302,8 +378,8 @@ void IniFile::AddLine(Section& section, Line line)
     const std::size_t count = section.lines.size();
     if (count == IndexedLines + 1)
         IndexKeys(section);
-    else if (count > IndexedLines && section.lines.back().isKey)
-        Add(section.keys, count - 1, section.lines.back().Key(), KeysOf(section.lines));
+    else if (count > IndexedLines && section.lines.back().IsKey())
+        Append(section.keys, section.lines, count - 1, KeysOf(section.lines));
 }
 
 void IniFile::IndexKeys(Section& section)
@@ -312,22 +388,22 @@ void IniFile::IndexKeys(Section& section)
     if (section.lines.size() <= IndexedLines)
         return;
     for (std::size_t i = 0; i < section.lines.size(); ++i)
-        if (section.lines[i].isKey && !section.lines[i].removed)
-            Add(section.keys, i, section.lines[i].Key(), KeysOf(section.lines));
+        if (section.lines[i].IsKey())
+            Append(section.keys, section.lines, i, KeysOf(section.lines));
 }
 
 void IniFile::CompactSections()
 {
-    if (!Compact(sections_, removedSections_))
+    if (!Compact(sections_, removedSections_, [](const Section& section) { return section.removed; }))
         return;
     sectionIndex_ = {};
     for (std::size_t i = 0; i < sections_.size(); ++i)
-        Add(sectionIndex_, i, sections_[i].name, NamesOf(sections_));
+        Append(sectionIndex_, sections_, i, NamesOf(sections_));
 }
 
 void IniFile::CompactLines(Section& section)
 {
-    if (Compact(section.lines, section.removedLines))
+    if (Compact(section.lines, section.removedLines, [](const Line& line) { return line.IsRemoved(); }))
         IndexKeys(section);
 }
 
@@ -362,7 +438,7 @@ void IniFile::WriteString(std::string_view sectionName, std::string_view key, st
     if (section == nullptr)
         section = &AddSection(std::string(sectionName));
     if (Line* line = FindLine(*section, key)) {
-        *line = MakeKeyLine(key, value);
+        SetKeyLine(*line, key, value);
         return;
     }
     AddLine(*section, MakeKeyLine(key, value));
@@ -398,7 +474,7 @@ std::vector<std::string> IniFile::ReadSection(std::string_view sectionName) cons
     std::vector<std::string> keys;
     if (const Section* section = FindSection(sectionName))
         for (const Line& line : section->lines)
-            if (line.isKey && !line.removed)
+            if (line.IsKey())
                 keys.emplace_back(line.Key());
     return keys;
 }
@@ -414,14 +490,20 @@ std::vector<std::string> IniFile::ReadSections() const
 
 void IniFile::EraseSection(std::string_view section)
 {
-    std::vector<std::size_t> found;
-    ForEachNamed(sectionIndex_, section, NamesOf(sections_),
-                 [&](std::size_t i) { found.push_back(i); });
-    for (std::size_t i : found) {
+    const std::size_t slot = FindSlot(sectionIndex_, section, NamesOf(sections_));
+    if (slot == NoSlot)
+        return;
+    const std::uint32_t last = sectionIndex_.table[slot] - 1;
+    EraseSlot(sectionIndex_, slot, NamesOf(sections_));
+    // Every section of the name, from the first to the last.
+    for (std::uint32_t i = sections_[last].same, next;; i = next) {
+        next = sections_[i].same;
         sections_[i] = Section{};
         sections_[i].removed = true;
+        ++removedSections_;
+        if (i == last)
+            break;
     }
-    removedSections_ += found.size();
     CompactSections();
 }
 
@@ -430,11 +512,15 @@ void IniFile::DeleteKey(std::string_view sectionName, std::string_view key)
     Section* section = FindSection(sectionName);
     if (section == nullptr)
         return;
-    Line* line = FindLine(*section, key);
+    Line* line = nullptr;
+    if (section->lines.size() <= IndexedLines) {
+        line = FindLine(*section, key);
+    } else if (const std::size_t slot = FindSlot(section->keys, key, KeysOf(section->lines)); slot != NoSlot) {
+        line = &section->lines[RemoveFirst(section->keys, section->lines, slot, KeysOf(section->lines))];
+    }
     if (line == nullptr)
         return;
-    *line = Line{};
-    line->removed = true;
+    *line = Line{{}, Line::Removed, 0};
     ++section->removedLines;
     CompactLines(*section);
 }

@@ -79,24 +79,32 @@ public:
 
 private:
     // Positions of named entries, looked up by name ignoring ASCII case: open addressing in a
-    // table kept at most half full, each slot a position + 1 (0 is free). Removed entries stay
-    // until the owner rebuilds the index.
+    // table kept at most half full, one slot for each distinct name of the live entries. A slot
+    // holds the position + 1 of the last entry of that name (0 is free); the entries of one name
+    // are linked in order through their `same` fields, the last linking back to the first, so a
+    // name's first entry is found, its first entry removed and another entry appended at its end
+    // in constant time however often the name repeats.
     struct PositionIndex {
         std::vector<std::uint32_t> table;
-        std::size_t used = 0;
+        std::size_t used = 0;  // distinct names
     };
 
     // A key line ("key=value", trimmed on both sides of '=') or a line kept as it stands
     // (comment, text without '=').
     struct Line {
+        static constexpr std::uint32_t Kept = 0xFFFFFFFF;     // a line kept as it stands
+        static constexpr std::uint32_t Removed = 0xFFFFFFFE;  // deleted, left in place until
+                                                               // the section is compacted
         std::string text;
-        std::uint32_t keySize = 0;
-        bool isKey = false;
-        bool removed = false;  // deleted, left in place until the section is compacted
+        std::uint32_t keySize = Kept;  // a key line's key size (below Removed), else Kept or Removed
+        std::uint32_t same = 0;        // while the section's keys are indexed: the next line of
+                                       // the same key, the last one linking to the first
+        bool IsKey() const { return keySize < Removed; }
+        bool IsRemoved() const { return keySize == Removed; }
         std::string_view Key() const { return std::string_view(text).substr(0, keySize); }
         std::string_view Value() const
         {
-            return isKey ? std::string_view(text).substr(keySize + 1) : std::string_view(text);
+            return IsKey() ? std::string_view(text).substr(keySize + 1) : std::string_view(text);
         }
     };
     // Sections up to this many lines are searched line by line; larger ones get a key index.
@@ -106,7 +114,9 @@ private:
         std::vector<Line> lines;
         PositionIndex keys;  // filled only while the section has more than IndexedLines lines
         std::size_t removedLines = 0;
-        bool removed = false;  // erased, left in place until the sections are compacted
+        std::uint32_t same = 0;  // the next section of the same name, the last one linking to
+                                 // the first
+        bool removed = false;    // erased, left in place until the sections are compacted
     };
 
     const Section* FindSection(std::string_view name) const;
@@ -116,6 +126,8 @@ private:
     const Line* FindKey(std::string_view section, std::string_view key) const;
     Section& AddSection(std::string name);
     static Line MakeKeyLine(std::string_view key, std::string_view value);
+    // Makes `line` that key line, its place in the key index kept.
+    static void SetKeyLine(Line& line, std::string_view key, std::string_view value);
     static void AddLine(Section& section, Line line);
     // Builds the key index of a section grown beyond IndexedLines, or drops it below that.
     static void IndexKeys(Section& section);
@@ -127,7 +139,7 @@ private:
     std::string unreadable_;  // the path of the last load when the file could not be read
     std::vector<std::string> leading_;  // non-empty lines before the first section
     std::vector<Section> sections_;
-    PositionIndex sectionIndex_;  // of every section, removed ones until compacted
+    PositionIndex sectionIndex_;  // of the live sections
     std::size_t removedSections_ = 0;
 };
 

@@ -1,12 +1,16 @@
 #include "platform/IniFile.h"
 
 #include "platform/Stream.h"
+#include "platform/SysUtils.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string_view>
+#include <vector>
 #include <sys/stat.h>
 
 using namespace platform;
@@ -335,4 +339,157 @@ TEST(IniFile, LargeFilesKeepTheLookupRules)
     EXPECT_EQ(ini.ReadSection("Big").size(), std::size_t{count / 2});
     EXPECT_EQ(ini.ReadInteger("Big", "K49999", 0), 50000);
     EXPECT_NE(saved.find("[S49999]\nKey=49999\nNext=50000\n"), std::string::npos);
+}
+
+namespace {
+
+// A step table's shorthand: items separated by ',' or ' ' are kept as they stand, except that
+// "n" is the copy count and "a..b" the ordinals from a to b separated by `rangeSeparator`.
+std::string Expand(std::string_view spec, int n, char rangeSeparator)
+{
+    const auto number = [n](std::string_view s) { return s == "n" ? n : std::stoi(std::string(s)); };
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= spec.size(); ++i) {
+        if (i < spec.size() && spec[i] != ',' && spec[i] != ' ')
+            continue;
+        const std::string_view item = spec.substr(start, i - start);
+        if (const std::size_t dots = item.find(".."); dots != std::string_view::npos) {
+            for (int k = number(item.substr(0, dots)), last = number(item.substr(dots + 2)); k <= last; ++k)
+                out += std::to_string(k) + (k < last ? std::string(1, rangeSeparator) : "");
+        } else {
+            out += item == "n" ? std::to_string(n) : std::string(item);
+        }
+        if (i < spec.size())
+            out += spec[i];
+        start = i + 1;
+    }
+    return out;
+}
+
+// The values of the keys named `key` (any case) in every section named `section` (any case),
+// in file order: a section's values joined by ',', the sections by ' ', an empty one as '-'.
+std::string Copies(const IniFile& ini, std::string_view section, std::string_view key)
+{
+    std::string out, current;
+    bool inSection = false;
+    const auto flush = [&] {
+        if (inSection)
+            out += (out.empty() ? "" : " ") + (current.empty() ? std::string("-") : current);
+        current.clear();
+    };
+    std::istringstream lines(ini.Text());
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t eq = line.find('=');
+        if (line.size() >= 2 && line.front() == '[') {
+            flush();
+            inSection = SameText(std::string_view(line).substr(1, line.size() - 2), section);
+        } else if (inSection && eq != std::string::npos && SameText(std::string_view(line).substr(0, eq), key)) {
+            current += (current.empty() ? "" : ",") + line.substr(eq + 1);
+        }
+    }
+    flush();
+    return out;
+}
+
+enum class Op { None, DeleteKey, WriteString, EraseSection };
+struct Step {
+    Op op;
+    const char* section;
+    const char* key;
+    const char* value;   // written by WriteString
+    int times;           // -1: n - 3 times
+    const char* read;    // what the read after the step gives ("dflt": the default)
+    const char* copies;  // Copies() after the step, in Expand's shorthand
+};
+
+// Applies the steps in turn; after each, the read of (readSection, readKey) and the copies.
+void RunSteps(IniFile& ini, const Step* steps, std::size_t count, int n, const char* readSection,
+              const char* readKey, char rangeSeparator)
+{
+    for (std::size_t s = 0; s < count; ++s) {
+        const Step& step = steps[s];
+        SCOPED_TRACE("step " + std::to_string(s));
+        for (int t = 0; t < (step.times < 0 ? n - 3 : step.times); ++t) {
+            if (step.op == Op::DeleteKey)
+                ini.DeleteKey(step.section, step.key);
+            else if (step.op == Op::WriteString)
+                ini.WriteString(step.section, step.key, step.value);
+            else if (step.op == Op::EraseSection)
+                ini.EraseSection(step.section);
+        }
+        const std::string read = Expand(step.read, n, ',');
+        EXPECT_EQ(ini.ReadString(readSection, readKey, "dflt"), read);
+        EXPECT_EQ(ini.ValueExists(readSection, readKey), read != "dflt");
+        EXPECT_EQ(Copies(ini, readSection, readKey), Expand(step.copies, n, rangeSeparator));
+    }
+}
+
+} // namespace
+
+// Which of several equal names a read finds and what an edit changes, step by step: with few
+// copies and with many (so with and without the key index), the copies spelt in either case and
+// interleaved with other names. The speed of repeats is measured in bench/IniBench.
+TEST(IniFile, RepeatedKeysAndSectionsTable)
+{
+    // [A] holds n copies of k (as "k" and " K " by turns), each valued by its ordinal, and a
+    // second section [a] holds k=dup; reads go to ("a", "K").
+    const Step keySteps[] = {
+        {Op::None, "", "", "", 0, "1", "1..n dup"},               // the first copy
+        {Op::DeleteKey, "a", "k", "", 1, "2", "2..n dup"},        // removes the first only
+        {Op::WriteString, "A", "k", "w", 1, "w", "w,3..n dup"},   // replaces the first only
+        {Op::DeleteKey, "A", "K", "", 1, "3", "3..n dup"},
+        {Op::DeleteKey, "A", "k", "", -1, "n", "n dup"},          // down to the last copy
+        {Op::DeleteKey, "A", "k", "", 1, "dflt", "- dup"},        // the second [a] stays unseen
+        {Op::DeleteKey, "A", "k", "", 1, "dflt", "- dup"},        // nothing left to remove
+        {Op::WriteString, "a", "K", "new", 1, "new", "new dup"},  // appended to the first [A]
+        {Op::EraseSection, "A", "", "", 1, "dflt", ""},           // both sections
+        {Op::WriteString, "A", "k", "again", 1, "again", "again"},
+    };
+    // n sections named S and " s " by turns, each with v=ordinal, with or without a section
+    // F<i> (v=f) after each; reads go to ("s", "V").
+    const Step sectionSteps[] = {
+        {Op::None, "", "", "", 0, "1", "1..n"},                    // the first section
+        {Op::DeleteKey, "s", "v", "", 1, "dflt", "- 2..n"},        // from the first only, and
+        {Op::DeleteKey, "S", "V", "", 1, "dflt", "- 2..n"},        // the others stay unseen
+        {Op::WriteString, "S", "v", "w", 1, "w", "w 2..n"},        // into the first
+        {Op::WriteString, "s", "V", "x", 1, "x", "x 2..n"},        // replaces it there
+        {Op::EraseSection, "s", "", "", 1, "dflt", ""},            // every copy
+        {Op::EraseSection, "S", "", "", 1, "dflt", ""},            // nothing left to remove
+        {Op::WriteString, "S", "v", "new", 1, "new", "new"},       // a section at the end
+        {Op::EraseSection, "S", "", "", 1, "dflt", ""},
+    };
+
+    // 3 copies are searched line by line; 40, or 3 with 20 other keys before each, through the
+    // key index.
+    for (const auto& [n, filler] : {std::pair{3, 0}, std::pair{3, 20}, std::pair{40, 0}, std::pair{40, 1}}) {
+        SCOPED_TRACE("keys: " + std::to_string(n) + " copies, filler " + std::to_string(filler));
+        std::string text = "[A]\n";
+        for (int i = 1; i <= n; ++i) {
+            for (int f = 0; f < filler; ++f)
+                text += "f" + std::to_string(i) + "_" + std::to_string(f) + "=x\n";
+            text += std::string(i % 2 ? "k" : " K ") + "=" + std::to_string(i) + "\n";
+            if (i == 1)
+                text += "; k=comment\nk\n";  // lines without a key, never found as one
+        }
+        IniFile ini;
+        ini.SetText(text + "[a]\nk=dup\n");
+        EXPECT_FALSE(ini.ValueExists("A", "; k"));
+        EXPECT_FALSE(ini.ValueExists("A", "; k=comment"));
+        RunSteps(ini, keySteps, std::size(keySteps), n, "a", "K", ',');
+        EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A"}));
+    }
+    for (const auto& [n, filler] : {std::pair{3, 0}, std::pair{3, 1}, std::pair{40, 0}, std::pair{40, 1}}) {
+        SCOPED_TRACE("sections: " + std::to_string(n) + " copies, filler " + std::to_string(filler));
+        std::string text;
+        for (int i = 1; i <= n; ++i) {
+            text += std::string(i % 2 ? "[S]" : "[ s ]") + "\nv=" + std::to_string(i) + "\n";
+            if (filler)
+                text += "[F" + std::to_string(i) + "]\nv=f\n";
+        }
+        IniFile ini;
+        ini.SetText(text);
+        RunSteps(ini, sectionSteps, std::size(sectionSteps), n, "s", "V", ' ');
+        EXPECT_EQ(ini.ReadSections().size(), std::size_t(filler ? n : 0));
+    }
 }
