@@ -204,7 +204,7 @@ void BM_PlainReadRepeats(benchmark::State& state, Repeat kind)
     state.SetBytesProcessed(state.iterations() * files.size);
 }
 
-// The cases of the report: 100,000 and 1,000,000 lines "ID=1" (0.6 and 6 MB), 40,000 and
+// Repeats of a damaged or hand-made INF: 100,000 and 1,000,000 lines "ID=1" (0.6 and 6 MB), 40,000 and
 // 400,000 copies of a channel section (1.7 and 17 MB).
 BENCHMARK_CAPTURE(BM_PlainReadRepeats, KeyLines, Repeat::KeyLines)->Arg(100'000)->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
