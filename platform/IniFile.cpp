@@ -14,6 +14,8 @@ namespace platform {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // Drops the removed entries once they outnumber the live ones; true when it did.
 template <class Entry, class IsRemoved>
 bool Compact(std::vector<Entry>& entries, std::size_t& removed, IsRemoved isRemoved)
@@ -235,7 +237,7 @@ IniLoadResult IniFile::LoadFromFile(const std::string& path)
 void IniFile::SetText(std::string_view text)
 {
     Clear();
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+    if (text.starts_with(kByteOrderMark))
         text.remove_prefix(3);  // a UTF-8 byte order mark is not part of the first line
     // The sections are counted first: growing the list as they come would copy it and hold
     // twice its size at times.
@@ -275,6 +277,9 @@ void IniFile::SetText(std::string_view text)
 std::string IniFile::Text(std::string_view lineBreak) const
 {
     std::string out;
+    // A first line that begins with a byte order mark keeps it, since a read skips one.
+    if (!leading_.empty() && leading_.front().starts_with(kByteOrderMark))
+        out = kByteOrderMark;
     for (const std::string& line : leading_) {
         out += line;
         out += lineBreak;

@@ -114,6 +114,13 @@ TEST(IniFile, TextKeepsUnknownLinesInOrder)
     IniFile again;
     again.SetText("\xEF\xBB\xBF" + ini.Text("\r\n"));
     EXPECT_EQ(again.Text(), ini.Text());
+
+    // A line after an empty first line that begins with a byte order mark is no section, and
+    // stays none once saved without that empty line.
+    ini.SetText("\r\xEF\xBB\xBF[CL]\r\nH=C\r\n");
+    again.SetText(ini.Text());
+    EXPECT_TRUE(again.ReadSections().empty());
+    EXPECT_EQ(again.Text(), ini.Text());
 }
 
 TEST(IniFile, WritesReplaceTheFirstKeyOrAppend)
