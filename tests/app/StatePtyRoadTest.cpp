@@ -73,6 +73,24 @@ TEST_F(StatePtyRoad, ABreakerCommandArrivesOnceThePollEnablesIt)
     EXPECT_TRUE(written);
 }
 
+// The first try's answer spoilt on the line and the retry refused: the controller may have
+// carried out the first, so the command is said as not known, never as failed.
+TEST_F(StatePtyRoad, ARefusedRetryAfterALostAnswerIsNotSaidAsFailed)
+{
+    TForm1& form = Start();
+    sim.Set(1318, 1 << 13);
+    SelectTab(ctl::tsSterowanie);
+    ASSERT_TRUE(WaitFor([&] { return form.ControlEnabled(ctl::btnOdstaw1); }));
+    sim.AddFault({6, 1272, SimFault::BadCrc, 4, 1});
+    sim.AddFault({6, 1272, SimFault::Exception});
+    dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
+    Click(ctl::btnOdstaw1);
+    EXPECT_EQ(sim.Get(1272), 16);
+    EXPECT_TRUE(Logged("Brak odpowiedzi na polecenie: ODSTAW; nie wiadomo, czy KVO je wykonało"));
+    EXPECT_FALSE(Logged("Błąd zapisu polecenia: ODSTAW"));
+    EXPECT_EQ(form.StatusText(1), " Brak odpowiedzi");
+}
+
 TEST_F(StatePtyRoad, LogsInAndChangesAPassword)
 {
     TForm1& form = Start();
