@@ -1,6 +1,7 @@
 // Loading a 100 MB COMTRADE recording (96 analog and 192 status channels) from files, in the
 // BINARY and the ASCII encoding, beside a plain read of the same binary file; and a small
-// recording with an INF file of about 60 MB or an HDR file of 1 MB. The peak resident size of
+// recording with a large INF file (of about 60 MB, or of repeated names beside a plain read of
+// it) or an HDR file of 1 MB. The peak resident size of
 // the process is shown with each load (run one load alone to see its own).
 
 #include <benchmark/benchmark.h>
@@ -113,9 +114,16 @@ const Files& AsciiFiles()
     return files;
 }
 
-// A one-sample recording with a large INF (channel sections as a save writes them, or a million
-// one-key sections) or HDR.
-enum class Description { InfChannels, InfSmallSections, Hdr };
+// A one-sample recording with a large INF or HDR: channel sections as a save writes them, a
+// million one-key sections, a section of a million lines "ID=1", or 400,000 copies of one channel
+// section (repeats that a damaged or hand-made INF may hold); an HDR of 1 MB.
+enum class Description { InfChannels, InfSmallSections, InfRepeatedKey, InfRepeatedSection, Hdr };
+
+// The INF or HDR of the recording.
+std::string DescriptionPath(Description kind, const Files& files)
+{
+    return platform::ChangeFileExt(files.cfg, kind == Description::Hdr ? ".hdr" : ".inf");
+}
 
 const Files& DescriptionFiles(Description kind)
 {
@@ -135,6 +143,13 @@ const Files& DescriptionFiles(Description kind)
     } else if (kind == Description::InfSmallSections) {
         for (int k = 0; k < 1'000'000; ++k)
             text += "[S" + std::to_string(k) + "]\r\nKey=1\r\n";
+    } else if (kind == Description::InfRepeatedKey) {
+        text = "[Murvastine RecAttribs]\r\n";
+        for (int k = 0; k < 1'000'000; ++k)
+            text += "ID=1\r\n";
+    } else if (kind == Description::InfRepeatedSection) {
+        for (int k = 0; k < 400'000; ++k)
+            text += "[Public Analog_Channel_#1]\r\nPen_Color=255\r\n";
     } else {
         text.assign(1u << 20, '\n');  // the largest header file read, all empty lines
     }
@@ -143,7 +158,7 @@ const Files& DescriptionFiles(Description kind)
     Write(f.cfg, "S,D,1999\r\n1,1A,0D\r\n1,U,,,V,1,0,0,-32768,32767,1,1,P\r\n50\r\n1\r\n1000,1\r\n"
                  "01/01/2024,00:00:00.000000\r\n01/01/2024,00:00:00.000000\r\nASCII\r\n1\r\n");
     Write(f.dat, "1,0,5\r\n");
-    Write(name + (kind == Description::Hdr ? ".hdr" : ".inf"), text);
+    Write(DescriptionPath(kind, f), text);
     return made[kind] = f;
 }
 
@@ -173,8 +188,7 @@ void Load(benchmark::State& state, const Files& files)
 void BM_LoadDescription(benchmark::State& state, Description kind)
 {
     const Files& files = DescriptionFiles(kind);
-    const std::string extra =
-        platform::ChangeFileExt(files.cfg, kind == Description::Hdr ? ".hdr" : ".inf");
+    const std::string extra = DescriptionPath(kind, files);
     StartUpCore();
     for (auto _ : state) {
         platform::FileStream cfg, dat, more;
@@ -191,19 +205,30 @@ void BM_LoadDescription(benchmark::State& state, Description kind)
     state.counters["file_MiB"] = static_cast<double>(files.size) / (1 << 20);
 }
 
-void BM_PlainRead(benchmark::State& state)
+// Reads the file at Path, of Size bytes, in pieces of 1 MiB.
+void PlainRead(benchmark::State& state, const std::string& path, std::int64_t size)
 {
-    const Files& files = BinaryFiles();
     std::vector<char> buffer(1 << 20);
     for (auto _ : state) {
-        const int fd = ::open(files.dat.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         std::int64_t total = 0;
         for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;)
             total += got;
         ::close(fd);
         benchmark::DoNotOptimize(total);
     }
-    state.SetBytesProcessed(state.iterations() * files.size);
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void BM_PlainRead(benchmark::State& state)
+{
+    PlainRead(state, BinaryFiles().dat, BinaryFiles().size);
+}
+
+void BM_PlainReadDescription(benchmark::State& state, Description kind)
+{
+    const Files& files = DescriptionFiles(kind);
+    PlainRead(state, DescriptionPath(kind, files), files.size);
 }
 
 void BM_LoadBinary(benchmark::State& state) { Load(state, BinaryFiles()); }
@@ -216,6 +241,13 @@ BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAscii)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadDescription, InfChannels, Description::InfChannels)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadDescription, InfSmallSections, Description::InfSmallSections)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainReadDescription, InfRepeatedKey, Description::InfRepeatedKey)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDescription, InfRepeatedKey, Description::InfRepeatedKey)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainReadDescription, InfRepeatedSection, Description::InfRepeatedSection)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDescription, InfRepeatedSection, Description::InfRepeatedSection)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadDescription, Hdr, Description::Hdr)->Unit(benchmark::kMillisecond);
 

@@ -352,23 +352,23 @@ namespace {
 
 // A step table's shorthand: items separated by ',' or ' ' are kept as they stand, except that
 // "n" is the copy count and "a..b" the ordinals from a to b separated by `rangeSeparator`.
-std::string Expand(std::string_view spec, int n, char rangeSeparator)
+std::string Expand(std::string_view shorthand, int n, char rangeSeparator)
 {
     const auto number = [n](std::string_view s) { return s == "n" ? n : std::stoi(std::string(s)); };
     std::string out;
     std::size_t start = 0;
-    for (std::size_t i = 0; i <= spec.size(); ++i) {
-        if (i < spec.size() && spec[i] != ',' && spec[i] != ' ')
+    for (std::size_t i = 0; i <= shorthand.size(); ++i) {
+        if (i < shorthand.size() && shorthand[i] != ',' && shorthand[i] != ' ')
             continue;
-        const std::string_view item = spec.substr(start, i - start);
+        const std::string_view item = shorthand.substr(start, i - start);
         if (const std::size_t dots = item.find(".."); dots != std::string_view::npos) {
             for (int k = number(item.substr(0, dots)), last = number(item.substr(dots + 2)); k <= last; ++k)
                 out += std::to_string(k) + (k < last ? std::string(1, rangeSeparator) : "");
         } else {
             out += item == "n" ? std::to_string(n) : std::string(item);
         }
-        if (i < spec.size())
-            out += spec[i];
+        if (i < shorthand.size())
+            out += shorthand[i];
         start = i + 1;
     }
     return out;
