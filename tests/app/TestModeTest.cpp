@@ -13,14 +13,7 @@ namespace {
 const char* const kTestFile = "Komentarz:\r\n-----\r\nTest we-wy:\r\n";
 
 // Every write to 1272 goes unanswered, the master's repeats included.
-SimFaultRule SilentWrites()
-{
-    SimFaultRule rule;
-    rule.function = 6;
-    rule.reg = 1272;
-    rule.fault = SimFault::Silence;
-    return rule;
-}
+const SimFaultRule kSilentWrites{6, 1272, SimFault::Silence};
 
 }  // namespace
 
@@ -84,7 +77,7 @@ TEST_F(TestModeRoad, TwoMissedTestWritesPressTheStopButtonAndKeepTheTimer)
     TForm1& form = ShowTestTab();
     form.SetTestMode(1);
     EXPECT_EQ(Tick(), std::vector<std::string>{"32768"});
-    sim.AddFault(SilentWrites());
+    sim.AddFault(kSilentWrites);
     Tick();
     EXPECT_TRUE(form.ControlChecked("btnTEST1"));
     Tick();
@@ -102,7 +95,7 @@ TEST_F(TestModeRoad, WhileTheStopIsOwedTheTabSaysSoInRed)
     EXPECT_EQ(Tick(), std::vector<std::string>{"16384"});
     EXPECT_FALSE(form.ControlVisible("lbTestStan"));
     Click("btnTestStop");
-    sim.AddFault(SilentWrites());
+    sim.AddFault(kSilentWrites);
     EXPECT_FALSE(Tick().empty());
     EXPECT_EQ(form.TestMode(), 3) << "the window does not say the test ended";
     EXPECT_TRUE(form.ControlChecked("btnTestStop"));
@@ -144,7 +137,7 @@ TEST_F(TestModeRoad, ClosingWhileTheControllerMayBeInTestModeAsksFirst)
     TForm1& form = ShowTestTab();
     form.SetTestMode(1);
     Tick();
-    sim.AddFault(SilentWrites());
+    sim.AddFault(kSilentWrites);
     EXPECT_FALSE(form.close());
     EXPECT_EQ(form.TestMode(), 3);
 
@@ -180,7 +173,7 @@ TEST_F(TestModeRoad, ASignalDuringAnUnconfirmedStopClosesWithoutABoxAndFails)
     TForm1& form = ShowTestTab();
     form.SetTestMode(1);
     Tick();
-    sim.AddFault(SilentWrites());
+    sim.AddFault(kSilentWrites);
     form.CloseOnSignal();
     EXPECT_TRUE(form.isVisible()) << "the stop goes out first";
     Tick();
