@@ -111,26 +111,55 @@ bool Contains(const std::vector<std::string>& names, const std::string& name)
 }  // namespace
 
 // What the write road sent before it stopped: the settings whose writes the controller
-// confirmed, with their registers 801-920, and those of the write it did not confirm.
+// confirmed, with their registers 801-920, and those of the write it did not confirm. Port 2
+// takes its values without the commit.
 struct TWriteProgress {
     std::vector<std::string> written;
     std::vector<int> registers;
-    bool port2 = false;  // the port 2 writes were all confirmed
+    std::vector<std::string> port2;  // the port 2 settings among the written
+    bool port2Unanswered = false;    // a port 2 write went out without an echo
     std::vector<std::string> unconfirmed;
 };
 
-// What a read-back found of the settings written: held as written, or held otherwise.
+// What the controller holds of the settings written: held as written, held otherwise or left
+// without the commit, or not known.
 struct TStoredCheck {
     std::vector<std::string> held;
     std::vector<std::string> lost;
+    bool unknown = false;
+    bool uncommitted = false;  // the commit was not carried out
 
     TSettingsWriteOutcome Outcome() const
     {
-        if (lost.empty())
+        if (unknown)
+            return TSettingsWriteOutcome::Unknown;
+        if (lost.empty() && !uncommitted)
             return TSettingsWriteOutcome::Stored;
         return held.empty() ? TSettingsWriteOutcome::NotStored : TSettingsWriteOutcome::PartlyStored;
     }
 };
+
+namespace {
+
+// The road stopped before its commit took effect: port 2 holds what it confirmed and perhaps
+// what it left unanswered; the other settings written are not stored, and once port 2 makes
+// the outcome partial or not known they are named so.
+TSettingsWriteOutcome UncommittedOutcome(const TWriteProgress& progress, std::vector<std::string>& details)
+{
+    TStoredCheck check;
+    check.held = progress.port2;
+    check.unknown = progress.port2Unanswered;
+    check.uncommitted = true;
+    for (const std::string& name : progress.written)
+        if (!Contains(progress.port2, name))
+            check.lost.push_back(name);
+    const TSettingsWriteOutcome outcome = check.Outcome();
+    if (outcome != TSettingsWriteOutcome::NotStored)
+        AddNames(details, "Bez zatwierdzenia KVO nie zapisało nastaw: ", check.lost);
+    return outcome;
+}
+
+}  // namespace
 
 bool TKvo::WriteSettingsToDevice(std::string& err)
 {
@@ -209,12 +238,12 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
     std::vector<std::string> details;
     if (writing && !ok) {
         // Nothing was committed, whatever a lost answer left in the registers.
-        WriteOutcome = TSettingsWriteOutcome::NotStored;
         if (progress.written.empty())
             details.push_back("Przed błędem nie zapisano do KVO żadnej nastawy.");
         AddNames(details, "Zapisano do KVO przed błędem: ", progress.written);
         AddNames(details, "KVO nie potwierdziło zapisu: ", progress.unconfirmed);
         details.push_back("Polecenie zatwierdzenia nastaw nie zostało wysłane.");
+        WriteOutcome = UncommittedOutcome(progress, details);
     }
     if (ok) {
         const TWriteOutcome commit = WriteRegister(*link_, kCommitRegister, 1);
@@ -225,10 +254,10 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
                 stepStatus = "Błąd zapisu nastaw";
         } else if (commit == TWriteOutcome::Failed) {
             ok = false;
-            WriteOutcome = TSettingsWriteOutcome::NotStored;
             err = "Błąd zapisu polecenia zatwierdzenia nastaw";
             AddNames(details, "Zapisano do KVO przed błędem: ", progress.written);
             details.push_back("KVO odrzuciło polecenie zatwierdzenia nastaw.");
+            WriteOutcome = UncommittedOutcome(progress, details);
         } else {
             ok = false;
             WriteOutcome = TSettingsWriteOutcome::Unknown;
@@ -240,7 +269,7 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
     if (ok) {
         WriteOutcome = TSettingsWriteOutcome::Stored;
         // Port 2 is said to be written once the read-back has shown it.
-        if (progress.port2)
+        if (!progress.port2.empty())
             View.Log(kPort2Written);
         View.SetStatusText(1, "Zapisano nastawy");
         View.Log("Pomyślnie zapisano nastawy do KVO");
@@ -252,7 +281,8 @@ bool TKvo::WriteSettingsToDevice(std::string& err)
         View.Log(err + ";Nastawy zostały zapisane do KVO tylko częściowo");
         break;
     case TSettingsWriteOutcome::Unknown:
-        View.SetStatusText(1, "Nie wiadomo, czy zapisano nastawy");
+        // Before the commit only a port 2 write can leave it unknown.
+        View.SetStatusText(1, progress.port2Unanswered ? kPort2Unknown : "Nie wiadomo, czy zapisano nastawy");
         View.Log(err + ";Nie wiadomo, czy nastawy zostały zapisane do KVO");
         break;
     default:
@@ -313,7 +343,7 @@ bool TKvo::CheckStoredSettings(const TWriteProgress& progress, std::string& err,
                     check.held.push_back(name);
         }
     }
-    const bool port2Read = !progress.port2 || CheckStoredPort2(check);
+    const bool port2Read = progress.port2.empty() || CheckStoredPort2(check);
     if (check.lost.empty() && port2Read)
         return true;
     AddNames(details, kHeldAsWritten, check.held);
@@ -460,6 +490,7 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
         const TWriteOutcome written = WriteRegister(*link_, param.writeRegister, param.value(Port2Conf));
         if (written != TWriteOutcome::Confirmed) {
             progress.unconfirmed = {name};
+            progress.port2Unanswered = written == TWriteOutcome::Unknown;
             if (written == TWriteOutcome::Failed) {
                 View.SetStatusText(1, " Błąd zapisu");
                 err = "Błąd zapisu parametrów portu szeregowego 2";
@@ -474,8 +505,8 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
             return false;
         }
         progress.written.push_back(name);
+        progress.port2.push_back(name);
     }
-    progress.port2 = any;
     WriteOutcome = TSettingsWriteOutcome::Stored;
     // The road reads port 2 back after its commit and says what it found; the button at once.
     if (!any || road)

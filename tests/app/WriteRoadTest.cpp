@@ -169,8 +169,10 @@ TEST_F(PtyRoad, WritesTheChangedSettingsToTheController)
 
 // The same person against a controller that fails one request: the box, titled by the outcome,
 // says what the controller holds, what it did not keep or that it is not known, and never that
-// the settings were saved. Every case runs in process; a silent controller also over a
-// pseudo-terminal.
+// the settings were saved; the log ends with the error and the outcome, then the box's lines.
+// Port 2 takes its values without the commit, so once it was written, or may have been, a
+// failure leaves the settings partly stored or not known. Every case runs in process; those
+// marked also over a pseudo-terminal.
 class FailedWriteRoad : public LinkRoad {};
 INSTANTIATE_TEST_SUITE_P(Links, FailedWriteRoad, testing::Values(RoadLink::InProcess, RoadLink::Pty),
                          RoadLinkName);
@@ -184,6 +186,9 @@ TEST_P(FailedWriteRoad, AFailedWriteSaysWhatTheControllerHolds)
     const std::string port2 = "Port szeregowy 2, Bity na sekundę; Port szeregowy 2, Parzystość; "
                               "Port szeregowy 2, Adres urządzenia";
     const std::string committed = "Polecenie zatwierdzenia nastaw zostało wysłane i KVO je potwierdziło.";
+    const std::string uncommitted = "Bez zatwierdzenia KVO nie zapisało nastaw: nst_tgSZR; czas8; nast_SZR2.";
+    const std::string partly = ";Nastawy zostały zapisane do KVO tylko częściowo";
+    const std::string unknown = ";Nie wiadomo, czy nastawy zostały zapisane do KVO";
     struct Case {
         SimFaultRule rule;
         std::uint16_t port2Address;  // the controller's before the write
@@ -191,36 +196,45 @@ TEST_P(FailedWriteRoad, AFailedWriteSaysWhatTheControllerHolds)
         std::string title;
         std::string box;
         std::string status;
+        std::string outcome;  // what the log adds to the box's first line
+        bool pty = false;
     };
     const Case cases[] = {
         {{6, 902, SimFault::NotStored}, 12, 1, "Nastawy zostały zapisane tylko częściowo",
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: nst_tgSZR\r\n"
          "Odczyt kontrolny potwierdził zapis nastaw: czas8; nast_SZR2; " + port2 + ".\r\n" + committed,
-         "Nastawy zapisane częściowo"},
+         "Nastawy zapisane częściowo", partly},
         {{6, 1274, SimFault::NotStored}, 7, 1, "Nastawy zostały zapisane tylko częściowo",
          "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: Port szeregowy 2, Adres urządzenia\r\n"
          "Odczyt kontrolny potwierdził zapis nastaw: nst_tgSZR; czas8; nast_SZR2; Port szeregowy 2, Bity na "
          "sekundę; Port szeregowy 2, Parzystość.\r\n" + committed,
-         "Nastawy zapisane częściowo"},
+         "Nastawy zapisane częściowo", partly},
         {{6, 908, SimFault::Silence}, 12, 0, "Nastawy nie zostały zapisane",
          "Błąd w trakcie zapisu nastaw \"Czasy działania\"\r\n"
          "Zapisano do KVO przed błędem: nst_tgSZR.\r\n"
          "KVO nie potwierdziło zapisu: czas8.\r\n"
          "Polecenie zatwierdzenia nastaw nie zostało wysłane.",
-         "Błąd zapisu nastaw"},
-        {{6, 900, SimFault::Exception}, 12, 0, "Nastawy nie zostały zapisane",
+         "Błąd zapisu nastaw", ";Nastawy nie zostały zapisane do KVO"},
+        {{6, 1274, SimFault::BadCrc}, 7, 0, "Nie wiadomo, czy nastawy zostały zapisane",
+         "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało "
+         "Port szeregowy 2, Adres urządzenia\r\n"
+         "Zapisano do KVO przed błędem: nst_tgSZR; czas8; nast_SZR2; Port szeregowy 2, Bity na sekundę; "
+         "Port szeregowy 2, Parzystość.\r\n"
+         "KVO nie potwierdziło zapisu: Port szeregowy 2, Adres urządzenia.\r\n"
+         "Polecenie zatwierdzenia nastaw nie zostało wysłane.\r\n" + uncommitted,
+         " Nie wiadomo, czy zapisano nastawy portu 2", unknown, true},
+        {{6, 900, SimFault::Exception}, 12, 0, "Nastawy zostały zapisane tylko częściowo",
          "Błąd zapisu polecenia zatwierdzenia nastaw\r\n"
          "Zapisano do KVO przed błędem: nst_tgSZR; czas8; nast_SZR2; " + port2 + ".\r\n"
-         "KVO odrzuciło polecenie zatwierdzenia nastaw.",
-         ""},
+         "KVO odrzuciło polecenie zatwierdzenia nastaw.\r\n" + uncommitted,
+         "Nastawy zapisane częściowo", partly},
         {{6, 900, SimFault::Silence}, 12, 0, "Nie wiadomo, czy nastawy zostały zapisane",
          "Brak odpowiedzi na polecenie zatwierdzenia nastaw: nie wiadomo, czy KVO je wykonało\r\n"
          "KVO potwierdziło zapis: nst_tgSZR; czas8; nast_SZR2; " + port2 + ".",
-         "Nie wiadomo, czy zapisano nastawy"},
+         "Nie wiadomo, czy zapisano nastawy", unknown, true},
     };
     for (const Case& c : cases) {
-        const bool commitUnanswered = c.rule.reg == 900 && c.rule.fault == SimFault::Silence;
-        if (GetParam() == RoadLink::Pty && !commitUnanswered)
+        if (GetParam() == RoadLink::Pty && !c.pty)
             continue;
         SCOPED_TRACE(c.rule.reg);
         sim.ClearFaults();
@@ -239,6 +253,15 @@ TEST_P(FailedWriteRoad, AFailedWriteSaysWhatTheControllerHolds)
         TriggerWrite(form);
         EXPECT_EQ(sim.Commits() - commits, c.commits);
         EXPECT_EQ(form.StatusText(1), c.status);
+        Lines tail;
+        for (std::size_t from = 0; from <= c.box.size();) {
+            const std::size_t to = std::min(c.box.find("\r\n", from), c.box.size());
+            tail.push_back(c.box.substr(from, to - from) + (tail.empty() ? c.outcome : ""));
+            from = to + 2;
+        }
+        const Lines log = LogLines();
+        ASSERT_GE(log.size(), tail.size());
+        EXPECT_EQ(Lines(log.end() - static_cast<std::ptrdiff_t>(tail.size()), log.end()), tail);
     }
     EXPECT_EQ(LogCount("Pomyślnie zapisano nastawy do KVO"), 0);
     EXPECT_EQ(LogCount("Zapisano nastawy portu 2"), 0);

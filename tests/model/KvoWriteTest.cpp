@@ -125,21 +125,23 @@ protected:
 
     // A road that failed after the checks: nothing committed, the error logged, a beep. A
     // failure after the first write also says, in lines of their own, what the controller was
-    // left with.
+    // left with. The log ends with the error and the outcome, then those lines.
     void ExpectFailed(const std::string& error, const std::string& status = "",
                       const Lines& details = {}, int commits = 0,
                       TSettingsWriteOutcome outcome = TSettingsWriteOutcome::NotStored)
     {
         std::string shown = error;
+        Lines tail = {error + LogSuffix(outcome)};
         for (const std::string& detail : details) {
             shown += "\r\n" + detail;
-            EXPECT_TRUE(Logged(detail)) << detail;
+            tail.push_back(detail);
         }
         EXPECT_EQ(err, shown);
         EXPECT_EQ(sim.Commits(), commits);
         EXPECT_EQ(view.status[1], status);
         EXPECT_EQ(kvo.WriteOutcome, outcome);
-        EXPECT_TRUE(Logged(error + LogSuffix(outcome)));
+        ASSERT_GE(view.log.size(), tail.size());
+        EXPECT_EQ(Lines(view.log.end() - static_cast<std::ptrdiff_t>(tail.size()), view.log.end()), tail);
         EXPECT_FALSE(Logged("Pomyślnie zapisano nastawy do KVO"));
         // Port 2 is said to be written only by a read-back after a confirmed commit.
         EXPECT_FALSE(Logged("Zapisano nastawy portu 2"));
@@ -263,10 +265,15 @@ TEST_F(KvoWrite, FailedWriteStopsEverythingAfterIt)
 }
 
 // Each failure of a read or a write that the road needs ends it without the commit; one after
-// the first write also names the settings written before it and the one not confirmed.
+// the first write also names the settings written before it and the one not confirmed. Port 2
+// takes its values without the commit: once it was written, or may have been, the settings
+// count as partly stored or not known, and those left uncommitted are named as not stored.
 TEST_F(KvoWrite, FailuresOfTheControllerEndTheRoadWithAnError)
 {
     const std::string commitNotSent = "Polecenie zatwierdzenia nastaw nie zostało wysłane.";
+    const std::string uncommitted = "Bez zatwierdzenia KVO nie zapisało nastaw: nst_trSZR; czas8; nast_SZR2.";
+    const auto partly = TSettingsWriteOutcome::PartlyStored;
+    const auto unknown = TSettingsWriteOutcome::Unknown;
     struct Case {
         const char* what;
         SimFaultRule rule;
@@ -275,6 +282,7 @@ TEST_F(KvoWrite, FailuresOfTheControllerEndTheRoadWithAnError)
         std::string error;
         std::string status;
         Lines details;
+        TSettingsWriteOutcome outcome = TSettingsWriteOutcome::NotStored;
     };
     const Case cases[] = {
         {"current block", {3, 801, SimFault::Silence}, 1, {}, "Nie udało się odczytać aktualnych nastaw", "", {}},
@@ -294,22 +302,45 @@ TEST_F(KvoWrite, FailuresOfTheControllerEndTheRoadWithAnError)
         {"port 2 presence", {3, 1294, SimFault::Silence}, 1, {"901 50", "908 81", "801 3"},
          "Brak komunikacji z urządzeniem", "",
          {"Zapisano do KVO przed błędem: nst_trSZR; czas8; nast_SZR2.", commitNotSent}},
+        {"port 2 rate refused", {6, 891, SimFault::Exception}, 0, {"901 50", "908 81", "801 3", "891 4"},
+         "Błąd zapisu parametrów portu szeregowego 2", "",
+         {"Zapisano do KVO przed błędem: nst_trSZR; czas8; nast_SZR2.",
+          "KVO nie potwierdziło zapisu: " + kPort2Rate + ".", commitNotSent}},
         {"port 2 parity refused", {6, 892, SimFault::Exception}, 0,
          {"901 50", "908 81", "801 3", "891 4", "892 1"},
-         "Błąd zapisu parametrów portu szeregowego 2", "",
+         "Błąd zapisu parametrów portu szeregowego 2", "Nastawy zapisane częściowo",
          {"Zapisano do KVO przed błędem: nst_trSZR; czas8; nast_SZR2; " + kPort2Rate + ".",
-          "KVO nie potwierdziło zapisu: " + kPort2Parity + ".", commitNotSent}},
+          "KVO nie potwierdziło zapisu: " + kPort2Parity + ".", commitNotSent, uncommitted},
+         partly},
+        {"port 2 rate unanswered", {6, 891, SimFault::Silence}, 0,
+         {"901 50", "908 81", "801 3", "891 4", "891 4"},
+         "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " + kPort2Rate,
+         " Nie wiadomo, czy zapisano nastawy portu 2",
+         {"Zapisano do KVO przed błędem: nst_trSZR; czas8; nast_SZR2.",
+          "KVO nie potwierdziło zapisu: " + kPort2Rate + ".", commitNotSent, uncommitted},
+         unknown},
         {"port 2 parity unanswered", {6, 892, SimFault::Silence}, 0,
          {"901 50", "908 81", "801 3", "891 4", "892 1", "892 1"},
          "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " +
-             kPort2Parity, "",
+             kPort2Parity,
+         " Nie wiadomo, czy zapisano nastawy portu 2",
          {"Zapisano do KVO przed błędem: nst_trSZR; czas8; nast_SZR2; " + kPort2Rate + ".",
-          "KVO nie potwierdziło zapisu: " + kPort2Parity + ".", commitNotSent}},
+          "KVO nie potwierdziło zapisu: " + kPort2Parity + ".", commitNotSent, uncommitted},
+         unknown},
+        {"port 2 address answered with a bad CRC", {6, 1274, SimFault::BadCrc}, 0,
+         {"901 50", "908 81", "801 3", "891 4", "892 1", "1274 12", "1274 12"},
+         "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " +
+             kPort2Address,
+         " Nie wiadomo, czy zapisano nastawy portu 2",
+         {"Zapisano do KVO przed błędem: nst_trSZR; czas8; nast_SZR2; " + kPort2Rate + "; " + kPort2Parity + ".",
+          "KVO nie potwierdziło zapisu: " + kPort2Address + ".", commitNotSent, uncommitted},
+         unknown},
         {"commit refused", {6, 900, SimFault::Exception}, 0,
          {"901 50", "908 81", "801 3", "891 4", "892 1", "1274 12", "900 1"},
-         "Błąd zapisu polecenia zatwierdzenia nastaw", "",
+         "Błąd zapisu polecenia zatwierdzenia nastaw", "Nastawy zapisane częściowo",
          {"Zapisano do KVO przed błędem: nst_trSZR; czas8; nast_SZR2; " + kPort2All + ".",
-          "KVO odrzuciło polecenie zatwierdzenia nastaw."}},
+          "KVO odrzuciło polecenie zatwierdzenia nastaw.", uncommitted},
+         partly},
     };
     const auto edit = [this](bool edited) {
         view.grid[1][1] = edited ? "500" : "250";
@@ -319,11 +350,27 @@ TEST_F(KvoWrite, FailuresOfTheControllerEndTheRoadWithAnError)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadEdited(edit, c.rule, c.skip);
+        if (c.rule.reg == 1274)
+            sim.Set(1294, 7);
         EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
         EXPECT_EQ(Writes(), c.writes);
-        ExpectFailed(c.error, c.status, c.details);
+        ExpectFailed(c.error, c.status, c.details, 0, c.outcome);
     }
     sim.SetObserver(nullptr);
+}
+
+// Only port 2 changed, its writes confirmed, and the commit refused: port 2 holds its new
+// values, so the settings are partly stored, with nothing left uncommitted to name.
+TEST_F(KvoWrite, RefusedCommitAfterOnlyPort2SaysPartlyStored)
+{
+    Load(GoldenSettingsFile(), 12);
+    view["Port2_adr"].text = "13";
+    sim.AddFault({6, 900, SimFault::Exception});
+    EXPECT_FALSE(kvo.WriteSettingsToDevice(err));
+    EXPECT_EQ(sim.Get(1294), 13);
+    ExpectFailed("Błąd zapisu polecenia zatwierdzenia nastaw", "Nastawy zapisane częściowo",
+                 {"Zapisano do KVO przed błędem: " + kPort2All + ".", "KVO odrzuciło polecenie zatwierdzenia nastaw."},
+                 0, TSettingsWriteOutcome::PartlyStored);
 }
 
 // After the commit the settings and port 2 are read back: what the controller did not keep is
