@@ -9,6 +9,7 @@
 #include "model/ControlNames.h"
 #include "model/DialogService.h"
 #include "model/KvoCommands.h"
+#include "model/KvoRoutines.h"
 #include "model/KvoView.h"
 #include "model/nastawy.h"
 #include "device/MdbComp.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::uint16_t kCurrentStateRegister = 1311;
 constexpr std::uint16_t kStateWordsRegister = 1318;
+constexpr std::uint16_t kClockReadRegister = 1300;
 constexpr std::uint16_t kClockRegister = 1307;
 constexpr std::uint16_t kClockCommit = 0x0200;
 constexpr std::uint8_t kOperator = 2;
@@ -282,6 +284,15 @@ bool TKvo::ControllerAnswers(std::uint16_t reg)
         return true;
     ShowFailure(View, " Błąd zapisu", "Brak komunikacji z urządzeniem");
     return false;
+}
+
+bool TKvo::ReadClock(std::string& date, std::string& time)
+{
+    std::array<std::uint16_t, 3> clock{};
+    const bool read = Connected && link_->Read(kClockReadRegister, 3, clock);
+    date = read ? BcdDateText(clock.data()) : std::string();
+    time = read ? BcdTimeText(clock.data()) : std::string();
+    return read;
 }
 
 bool TKvo::SendTimeToDevice(const platform::DateTimeParts& now)

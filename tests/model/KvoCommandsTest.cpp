@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "model/ControlNames.h"
 #include "model/KvoCommands.h"
@@ -377,6 +378,44 @@ TEST_F(KvoCommands, TheClockIsWrittenInBcdAndStopsAtTheFirstFailure)
     view.dialogs.ExpectMessage("", TMsgResult::Ok, "Brak komunikacji z urządzeniem");
     EXPECT_FALSE(kvo.SendTimeToDevice(now));
     EXPECT_EQ(view.dialogs.beeps, 2);
+}
+
+// The clock is read as three words of BCD bytes; a failed read, or none without the link, gives
+// no date and time and leaves the link as it was.
+TEST_F(KvoCommands, TheClockIsReadAndDecoded)
+{
+    const struct {
+        const char* name;
+        std::array<std::uint16_t, 3> words;
+        std::optional<SimFault> fault;
+        bool connected;
+        const char* date;
+        const char* time;
+        Requests traffic;
+    } cases[] = {
+        {"read", {0x1226, 0x0006, 0x0905}, {}, true, "26-12-06", "00:05:09", {"3 1300 3"}},
+        {"end of a year", {0x1299, 0x2331, 0x5959}, {}, true, "99-12-31", "23:59:59", {"3 1300 3"}},
+        {"refused", {0x1226, 0x0006, 0x0905}, SimFault::Exception, true, "", "", {"3 1300 3"}},
+        {"bad CRC", {0x1226, 0x0006, 0x0905}, SimFault::BadCrc, true, "", "", {"3 1300 3", "3 1300 3"}},
+        {"not connected", {0x1226, 0x0006, 0x0905}, {}, false, "", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t i = 0; i < c.words.size(); ++i)
+            sim.Set(static_cast<std::uint16_t>(1300 + i), c.words[i]);
+        sim.ClearFaults();
+        if (c.fault)
+            sim.AddFault({3, 1300, *c.fault});
+        kvo.SetConnected(c.connected);
+        sim.ClearLog();
+        std::string date = "stara";
+        std::string time = "stary";
+        EXPECT_EQ(kvo.ReadClock(date, time), c.date[0] != '\0');
+        EXPECT_EQ(date, c.date);
+        EXPECT_EQ(time, c.time);
+        EXPECT_EQ(Traffic(), c.traffic);
+        EXPECT_EQ(kvo.Connected, c.connected);
+    }
 }
 
 TEST_F(KvoCommands, TheSignalChecksThePresenceAndItsWrite)
