@@ -187,11 +187,6 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
 {
     const std::string text =
         button.empty() ? fmt::sprintf("Zapis do R%d wartości: %d", reg, value) : View.ControlText(button);
-    if (View.Dialogs().MessageBox(fmt::sprintf("Czy na pewno wysłać polecenie: %s", text),
-                                  kConfirmTitle, TMsgButtons::YesNo) != TMsgResult::Yes)
-        return false;
-    // The poll may have disabled the button while the question was open.
-    auto enabled = [this, button] { return button.empty() || View.ControlEnabled(button); };
     const auto notSent = [this, text](const char* why, bool shown) {
         const std::string line = "Nie wysłano polecenia: " + text + "; " + why;
         View.Log(line);
@@ -200,13 +195,23 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
             View.Dialogs().ShowMessage(line);
         }
     };
+    // Without the link a repetition does not start, and says so before asking; a single pulse
+    // without it is a failed write.
+    if (repeat && !Connected) {
+        notSent(kNoLink, true);
+        return false;
+    }
+    if (View.Dialogs().MessageBox(fmt::sprintf("Czy na pewno wysłać polecenie: %s", text),
+                                  kConfirmTitle, TMsgButtons::YesNo) != TMsgResult::Yes)
+        return false;
+    // The poll may have disabled the button, or the link ended, while the question was open.
+    auto enabled = [this, button] { return button.empty() || View.ControlEnabled(button); };
     if (!repeat) {
         if (enabled())
             return WriteCommand(reg, value, text);
         notSent(kDisabledByPoll, true);
         return false;
     }
-    // A single pulse without the link is a failed write; a repetition does not start.
     if (!Connected) {
         notSent(kNoLink, true);
         return false;
@@ -214,7 +219,7 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
     auto run = std::make_shared<TRepetitionRun>();
     const auto end = [this, run, text](const std::string& why) {
         run->ended = true;
-        View.Log("Powtarzanie przerwane: " + why + ": " + text);
+        View.Log("Powtarzanie polecenia " + text + " przerwane: " + why);
     };
     View.StartRepetition(
         text,
@@ -223,8 +228,9 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
                 end(kNoLink);
             return !run->ended;
         },
-        [this, reg, value, text, enabled, notSent, run, end] {
+        [this, reg, value, text, enabled, notSent, run, end](std::string& why) {
             if (!enabled()) {
+                why = kDisabledByPoll;
                 notSent(kDisabledByPoll, false);
                 if (++run->notSent == kRepeatMisses)
                     end(fmt::format("nie wysłano {} poleceń z rzędu", kRepeatMisses));

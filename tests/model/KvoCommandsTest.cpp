@@ -227,14 +227,19 @@ TEST_F(KvoCommands, ARepetitionSendsEachStepWhileItsButtonIsEnabled)
     EXPECT_TRUE(Traffic().empty()) << "the window sends";
 
     HeadlessKvoView::Repetition& r = view.repetition;
+    std::string why;
     EXPECT_TRUE(r.alive());
-    EXPECT_EQ(r.send(), TRepeatStep::Confirmed);
+    EXPECT_EQ(r.send(why), TRepeatStep::Confirmed);
+    EXPECT_EQ(why, "");
     view[button].enabled = false;
-    EXPECT_EQ(r.send(), TRepeatStep::Skipped) << "paused while the poll keeps the button disabled";
+    EXPECT_EQ(r.send(why), TRepeatStep::Skipped) << "paused while the poll keeps the button disabled";
+    EXPECT_EQ(why, "odczyt stanu KVO wyłączył ten przycisk") << "the window says why it waits";
     EXPECT_EQ(view.log.back(), "Nie wysłano polecenia: Q7 imp wył; odczyt stanu KVO wyłączył ten przycisk");
     view[button].enabled = true;
     sim.AddFault({6, 1270, SimFault::Silence});
-    EXPECT_EQ(r.send(), TRepeatStep::Unconfirmed) << "a write without an echo is not counted as done";
+    why.clear();
+    EXPECT_EQ(r.send(why), TRepeatStep::Unconfirmed) << "a write without an echo is not counted as done";
+    EXPECT_EQ(why, "");
     EXPECT_EQ(view.log.back(), "Brak odpowiedzi na polecenie: Q7 imp wył; nie wiadomo, czy KVO je wykonało");
     EXPECT_TRUE(r.alive());
     EXPECT_EQ(view.dialogs.beeps, 0);
@@ -253,10 +258,11 @@ TEST_F(KvoCommands, ARepetitionEndsWithAWordWhenNothingComesOfIt)
         std::string ended;
     } cases[] = {
         {"unconfirmed", {Silent, Silent, Confirmed, Silent, Disabled, Silent, Silent},
-         "Powtarzanie przerwane: KVO nie potwierdziło 3 poleceń z rzędu: PPZ2"},
+         "Powtarzanie polecenia PPZ2 przerwane: KVO nie potwierdziło 3 poleceń z rzędu"},
         {"not sent", {Disabled, Disabled, Silent, Disabled, Disabled, Disabled},
-         "Powtarzanie przerwane: nie wysłano 3 poleceń z rzędu: PPZ2"},
-        {"link ended", {Confirmed, LinkEnds}, "Powtarzanie przerwane: brak połączenia z KVO: PPZ2"},
+         "Powtarzanie polecenia PPZ2 przerwane: nie wysłano 3 poleceń z rzędu"},
+        {"link ended", {Confirmed, LinkEnds},
+         "Powtarzanie polecenia PPZ2 przerwane: brak połączenia z KVO"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,10 +281,11 @@ TEST_F(KvoCommands, ARepetitionEndsWithAWordWhenNothingComesOfIt)
             view[button].enabled = step != Disabled;
             if (step == Silent)
                 sim.AddFault({6, 1270, SimFault::Silence});
+            std::string why;
             if (step == LinkEnds)
                 kvo.CloseConnection();
             else
-                r.send();
+                r.send(why);
         }
         EXPECT_FALSE(r.alive());
         EXPECT_FALSE(r.alive()) << "asked again";
@@ -286,21 +293,32 @@ TEST_F(KvoCommands, ARepetitionEndsWithAWordWhenNothingComesOfIt)
     }
 }
 
-// After "Rozłącz" a repetition does not start, and says why nothing was sent.
+// After "Rozłącz" a repetition does not start, and says at once why nothing was sent; when the
+// link ends while the question is open, it says so after it.
 TEST_F(KvoCommands, ARepetitionWithoutTheLinkIsNotStarted)
 {
     view[ctl::btnApImpStart].text = "AP1 start";
     view[ctl::btnApImpStart].enabled = true;
-    kvo.CloseConnection();
-    view.status[1] = " Brak odpowiedzi";
     const std::string notSent = "Nie wysłano polecenia: AP1 start; brak połączenia z KVO";
-    view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
-    view.dialogs.ExpectMessage("", TMsgResult::Ok, notSent);
-    EXPECT_FALSE(kvo.SendCommand(1270, 0x0550, ctl::btnApImpStart, true));
-    EXPECT_EQ(view.repetitions, 0);
-    EXPECT_TRUE(Logged(notSent));
-    EXPECT_EQ(view.status[1], "") << "the outcome of an earlier command";
-    EXPECT_TRUE(Traffic().empty());
+    for (const bool duringQuestion : {false, true}) {
+        SCOPED_TRACE(duringQuestion ? "ended during the question" : "ended before");
+        kvo.Link().Mdb().Open();
+        kvo.SetConnected(true);
+        view.log.clear();
+        view.status[1] = " Brak odpowiedzi";
+        if (duringQuestion) {
+            view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes, {},
+                                       [this] { kvo.CloseConnection(); });
+        } else {
+            kvo.CloseConnection();
+        }
+        view.dialogs.ExpectMessage("", TMsgResult::Ok, notSent);
+        EXPECT_FALSE(kvo.SendCommand(1270, 0x0550, ctl::btnApImpStart, true));
+        EXPECT_EQ(view.repetitions, 0);
+        EXPECT_TRUE(Logged(notSent));
+        EXPECT_EQ(view.status[1], "") << "the outcome of an earlier command";
+        EXPECT_TRUE(Traffic().empty());
+    }
 }
 
 TEST_F(KvoCommands, TheEndOfTheLinkGreysTheStateAndDisablesTheStatusButtons)
