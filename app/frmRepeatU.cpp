@@ -139,7 +139,8 @@ void TfrmRepeat::SendOnce()
 
 void TfrmRepeat::ShowWaiting(const QString& why)
 {
-    lbTytul_->setText(QString::fromUtf8(why.isEmpty() ? "Wykonuję polecenie:" : "Wstrzymuję polecenie:"));
+    const char* title = why.isEmpty() ? "Wykonuję polecenie:" : "Wstrzymuję polecenie:";
+    lbTytul_->setText(QString::fromUtf8(title));
     lbPowod_->setText(why.isEmpty() ? QString() : QString::fromUtf8("Nie wysłano: ") + why);
     lbPowod_->setVisible(!why.isEmpty());
 }

@@ -23,7 +23,8 @@ public:
     explicit TfrmRepeat(QWidget* parent = nullptr);
 
     // Shows the window for Text and starts; Send says what became of a step.
-    void Start(const QString& text, std::function<bool()> alive, std::function<TRepeatStep(std::string& why)> send);
+    void Start(const QString& text, std::function<bool()> alive,
+               std::function<TRepeatStep(std::string& why)> send);
     void Stop();
     bool Running() const { return static_cast<bool>(send_); }
     void SetCount(std::int32_t count);
