@@ -54,6 +54,7 @@ QWidget* TForm1::BuildMonitorTab()
 
 bool TForm1::PollMonitor()
 {
+    const bool polled = kvo_->Connected;
     std::string date;
     std::string time;
     const bool read = kvo_->ReadClock(date, time);
@@ -62,7 +63,7 @@ bool TForm1::PollMonitor()
     const QDateTime now = QDateTime::currentDateTime();
     SetControlText(ctl::edPcDate, S(now.toString("yyyy-MM-dd")));
     SetControlText(ctl::edPcTime, S(now.toString("hh:mm:ss")));
-    return kvo_->Connected;
+    return polled;
 }
 
 void TForm1::btnSendTimeClick()
