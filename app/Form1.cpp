@@ -127,6 +127,8 @@ TForm1::TForm1(IDialogService& dialogs, TForm1Options options, QWidget* parent)
     CreateStateCheckBoxes();
     for (const char* tab : {ctl::tsBiezace, ctl::tsSterowanie, ctl::tsHasla, ctl::tsTEST})
         ShowTab(tab, debug_);
+    // Until the first connect the window shows what it shows without a controller.
+    UpdateViewForDeviceType();
     pageControl_->setCurrentIndex(0);
     SetPanelEditable(Widget(ctl::Port1GroupBox), false);
     resize(840, 660);

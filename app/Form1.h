@@ -175,7 +175,7 @@ public:
     // Form1MonitorTab.cpp).
     void SetControlColor(std::string_view name, std::uint32_t color) override;
     void StartRepetition(const std::string& text, std::function<bool()> alive,
-                         std::function<TRepeatStep()> send) override;
+                         std::function<TRepeatStep(std::string& why)> send) override;
     void tsBiezaceShow();
     void tsSterowanieShow();
     void btnOdstaw1Click();

@@ -8,13 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <array>
-
 #include "model/ControlNames.h"
 #include "app/QtText.h"
 #include "app/Form1.h"
 #include "app/Form1LayoutTools.h"
-#include "model/KvoRoutines.h"
 #include "model/nastawy.h"
 #include "platform/DateTime.h"
 
@@ -57,13 +54,12 @@ QWidget* TForm1::BuildMonitorTab()
 
 bool TForm1::PollMonitor()
 {
-    bool ok = false;
-    std::array<std::uint16_t, 3> clock{};
     const bool polled = kvo_->Connected;
-    if (polled)
-        ok = kvo_->Link().Read(1300, 3, clock);
-    SetControlText(ctl::Edit9, ok ? BcdDateText(clock.data()) : "##-##-##");
-    SetControlText(ctl::Edit10, ok ? BcdTimeText(clock.data()) : "##:##:##");
+    std::string date;
+    std::string time;
+    const bool read = kvo_->ReadClock(date, time);
+    SetControlText(ctl::Edit9, read ? date : "##-##-##");
+    SetControlText(ctl::Edit10, read ? time : "##:##:##");
     const QDateTime now = QDateTime::currentDateTime();
     SetControlText(ctl::edPcDate, S(now.toString("yyyy-MM-dd")));
     SetControlText(ctl::edPcTime, S(now.toString("hh:mm:ss")));

@@ -174,7 +174,7 @@ void TForm1::SetControlColor(std::string_view name, std::uint32_t color)
 }
 
 void TForm1::StartRepetition(const std::string& text, std::function<bool()> alive,
-                             std::function<TRepeatStep()> send)
+                             std::function<TRepeatStep(std::string& why)> send)
 {
     // The repetition also ends with the main window.
     frmRepeat_->Start(Q(text), [this, alive = std::move(alive)] { return isVisible() && alive(); },

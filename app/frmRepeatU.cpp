@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "app/QtText.h"
+
 namespace {
 
 // How often a repetition looks whether it may go on.
@@ -21,27 +23,34 @@ TfrmRepeat::TfrmRepeat(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     resize(450, 175);
     auto* layout = new QGridLayout(this);
-    auto* title = new QLabel(QString::fromUtf8("Wykonuję polecenie:"), this);
-    QFont big = title->font();
+    lbTytul_ = new QLabel(this);
+    lbTytul_->setObjectName("lbTytul");
+    QFont big = lbTytul_->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 4);
-    title->setFont(big);
+    lbTytul_->setFont(big);
     lbPolecenie_ = new QLabel(this);
     lbPolecenie_->setObjectName("lbPolecenie");
     lbPolecenie_->setStyleSheet("color: blue");
+    lbPowod_ = new QLabel(this);
+    lbPowod_->setObjectName("lbPowod");
+    lbPowod_->setStyleSheet("color: #c00000");
+    lbPowod_->setWordWrap(true);
     lbLicznik_ = new QLabel("0", this);
     lbLicznik_->setObjectName("lbLicznik");
     lbBezPotwierdzenia_ = new QLabel("0", this);
     lbBezPotwierdzenia_->setObjectName("lbBezPotwierdzenia");
     btnCancel_ = new QPushButton("Przerwij", this);
     btnCancel_->setObjectName("btnCancel");
-    layout->addWidget(title, 0, 0, 1, 2);
+    layout->addWidget(lbTytul_, 0, 0, 1, 2);
     layout->addWidget(lbPolecenie_, 1, 0, 1, 2);
-    layout->addWidget(new QLabel(QString::fromUtf8("Licznik poleceń"), this), 2, 0);
-    layout->addWidget(lbLicznik_, 2, 1);
-    layout->addWidget(new QLabel(QString::fromUtf8("Bez potwierdzenia"), this), 3, 0);
-    layout->addWidget(lbBezPotwierdzenia_, 3, 1);
-    layout->addWidget(btnCancel_, 4, 1, Qt::AlignRight);
+    layout->addWidget(lbPowod_, 2, 0, 1, 2);
+    layout->addWidget(new QLabel(QString::fromUtf8("Licznik poleceń"), this), 3, 0);
+    layout->addWidget(lbLicznik_, 3, 1);
+    layout->addWidget(new QLabel(QString::fromUtf8("Bez potwierdzenia"), this), 4, 0);
+    layout->addWidget(lbBezPotwierdzenia_, 4, 1);
+    layout->addWidget(btnCancel_, 5, 1, Qt::AlignRight);
+    ShowWaiting({});
     connect(btnCancel_, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 
     timer_ = new QTimer(this);
@@ -49,10 +58,11 @@ TfrmRepeat::TfrmRepeat(QWidget* parent) : QDialog(parent)
 }
 
 void TfrmRepeat::Start(const QString& text, std::function<bool()> alive,
-                       std::function<TRepeatStep()> send)
+                       std::function<TRepeatStep(std::string& why)> send)
 {
     Stop();
     lbPolecenie_->setText(text);
+    ShowWaiting({});
     SetCount(0);
     unconfirmed_ = 0;
     lbBezPotwierdzenia_->setText("0");
@@ -112,7 +122,10 @@ void TfrmRepeat::SendOnce()
         return;
     }
     sinceSend_.start();
-    switch (send_()) {
+    std::string why;
+    const TRepeatStep step = send_(why);
+    ShowWaiting(step == TRepeatStep::Skipped ? Q(why) : QString());
+    switch (step) {
     case TRepeatStep::Confirmed:
         SetCount(count_ + 1);
         break;
@@ -122,5 +135,13 @@ void TfrmRepeat::SendOnce()
     case TRepeatStep::Skipped:
         break;
     }
+}
+
+void TfrmRepeat::ShowWaiting(const QString& why)
+{
+    const char* title = why.isEmpty() ? "Wykonuję polecenie:" : "Wstrzymuję polecenie:";
+    lbTytul_->setText(QString::fromUtf8(title));
+    lbPowod_->setText(why.isEmpty() ? QString() : QString::fromUtf8("Nie wysłano: ") + why);
+    lbPowod_->setVisible(!why.isEmpty());
 }
 

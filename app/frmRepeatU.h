@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "model/KvoView.h"
 
@@ -13,15 +14,17 @@ class QPushButton;
 class QTimer;
 
 // The window of a repeated command: it sends at once, then every interval, counting the steps
-// the controller confirmed and those it did not, until "Przerwij", its closing, the end of Alive
-// or the next Start. A timer drives it; nothing waits inside a handler.
+// the controller confirmed and those it did not and saying why a step was not sent, until
+// "Przerwij", its closing, the end of Alive or the next Start. A timer drives it; nothing waits
+// inside a handler.
 class TfrmRepeat : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmRepeat(QWidget* parent = nullptr);
 
     // Shows the window for Text and starts; Send says what became of a step.
-    void Start(const QString& text, std::function<bool()> alive, std::function<TRepeatStep()> send);
+    void Start(const QString& text, std::function<bool()> alive,
+               std::function<TRepeatStep(std::string& why)> send);
     void Stop();
     bool Running() const { return static_cast<bool>(send_); }
     void SetCount(std::int32_t count);
@@ -38,14 +41,18 @@ protected:
 private:
     void Tick();
     void SendOnce();
+    // The title, and why the last step was not sent (empty: it was).
+    void ShowWaiting(const QString& why);
 
+    QLabel* lbTytul_ = nullptr;
     QLabel* lbPolecenie_ = nullptr;
+    QLabel* lbPowod_ = nullptr;
     QLabel* lbLicznik_ = nullptr;
     QLabel* lbBezPotwierdzenia_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
     QTimer* timer_ = nullptr;
     std::function<bool()> alive_;
-    std::function<TRepeatStep()> send_;
+    std::function<TRepeatStep(std::string& why)> send_;
     std::int32_t count_ = 0;
     std::int32_t unconfirmed_ = 0;
     int interval_ = 2500;

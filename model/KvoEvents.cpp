@@ -57,10 +57,11 @@ bool TKvo::ReadEventRegister()
     ShowEvent(0, 1);
     EventsSerialNumber = serial;
 
-    std::array<std::uint16_t, 3> clock{};
-    const bool clockRead = link_->Read(1300, 3, clock);
-    View.SetControlText(ctl::Edit5, clockRead ? BcdDateText(clock.data()) : "");
-    View.SetControlText(ctl::Edit6, clockRead ? BcdTimeText(clock.data()) : "");
+    std::string date;
+    std::string time;
+    ReadClock(date, time);
+    View.SetControlText(ctl::Edit5, date);
+    View.SetControlText(ctl::Edit6, time);
     // Fixed formats without blanks, so that the event file reads them back.
     const platform::DateTimeParts now = platform::DecodeDateTime(platform::Now());
     View.SetControlText(ctl::Edit7, fmt::format("{:04}-{:02}-{:02}", now.year, now.month, now.day));

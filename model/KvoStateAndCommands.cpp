@@ -9,6 +9,7 @@
 #include "model/ControlNames.h"
 #include "model/DialogService.h"
 #include "model/KvoCommands.h"
+#include "model/KvoRoutines.h"
 #include "model/KvoView.h"
 #include "model/nastawy.h"
 #include "device/MdbComp.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::uint16_t kCurrentStateRegister = 1311;
 constexpr std::uint16_t kStateWordsRegister = 1318;
+constexpr std::uint16_t kClockReadRegister = 1300;
 constexpr std::uint16_t kClockRegister = 1307;
 constexpr std::uint16_t kClockCommit = 0x0200;
 constexpr std::uint8_t kOperator = 2;
@@ -185,11 +187,6 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
 {
     const std::string text =
         button.empty() ? fmt::sprintf("Zapis do R%d wartości: %d", reg, value) : View.ControlText(button);
-    if (View.Dialogs().MessageBox(fmt::sprintf("Czy na pewno wysłać polecenie: %s", text),
-                                  kConfirmTitle, TMsgButtons::YesNo) != TMsgResult::Yes)
-        return false;
-    // The poll may have disabled the button while the question was open.
-    auto enabled = [this, button] { return button.empty() || View.ControlEnabled(button); };
     const auto notSent = [this, text](const char* why, bool shown) {
         const std::string line = "Nie wysłano polecenia: " + text + "; " + why;
         View.Log(line);
@@ -198,13 +195,23 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
             View.Dialogs().ShowMessage(line);
         }
     };
+    // Without the link a repetition does not start, and says so before asking; a single pulse
+    // without it is a failed write.
+    if (repeat && !Connected) {
+        notSent(kNoLink, true);
+        return false;
+    }
+    if (View.Dialogs().MessageBox(fmt::sprintf("Czy na pewno wysłać polecenie: %s", text),
+                                  kConfirmTitle, TMsgButtons::YesNo) != TMsgResult::Yes)
+        return false;
+    // The poll may have disabled the button, or the link ended, while the question was open.
+    auto enabled = [this, button] { return button.empty() || View.ControlEnabled(button); };
     if (!repeat) {
         if (enabled())
             return WriteCommand(reg, value, text);
         notSent(kDisabledByPoll, true);
         return false;
     }
-    // A single pulse without the link is a failed write; a repetition does not start.
     if (!Connected) {
         notSent(kNoLink, true);
         return false;
@@ -212,7 +219,7 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
     auto run = std::make_shared<TRepetitionRun>();
     const auto end = [this, run, text](const std::string& why) {
         run->ended = true;
-        View.Log("Powtarzanie przerwane: " + why + ": " + text);
+        View.Log("Powtarzanie polecenia " + text + " przerwane: " + why);
     };
     View.StartRepetition(
         text,
@@ -221,8 +228,9 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
                 end(kNoLink);
             return !run->ended;
         },
-        [this, reg, value, text, enabled, notSent, run, end] {
+        [this, reg, value, text, enabled, notSent, run, end](std::string& why) {
             if (!enabled()) {
+                why = kDisabledByPoll;
                 notSent(kDisabledByPoll, false);
                 if (++run->notSent == kRepeatMisses)
                     end(fmt::format("nie wysłano {} poleceń z rzędu", kRepeatMisses));
@@ -282,6 +290,15 @@ bool TKvo::ControllerAnswers(std::uint16_t reg)
         return true;
     ShowFailure(View, " Błąd zapisu", "Brak komunikacji z urządzeniem");
     return false;
+}
+
+bool TKvo::ReadClock(std::string& date, std::string& time)
+{
+    std::array<std::uint16_t, 3> clock{};
+    const bool read = Connected && link_->Read(kClockReadRegister, 3, clock);
+    date = read ? BcdDateText(clock.data()) : std::string();
+    time = read ? BcdTimeText(clock.data()) : std::string();
+    return read;
 }
 
 bool TKvo::SendTimeToDevice(const platform::DateTimeParts& now)

@@ -20,8 +20,8 @@ struct TDiffObj {
 inline constexpr std::uint32_t clBtnFace = 0xFF00000F;
 inline constexpr std::uint32_t clGrayText = 0xFF000011;
 
-// One step of a repeated command: not sent (its button is disabled), echoed by the controller,
-// or sent without an echo.
+// One step of a repeated command: not sent (its button is disabled; the step says why), echoed
+// by the controller, or sent without an echo.
 enum class TRepeatStep : std::uint8_t { Skipped, Confirmed, Unconfirmed };
 
 // What the device model needs of the main window: its controls, reached by the names of
@@ -81,9 +81,9 @@ public:
     // The background of a check box.
     virtual void SetControlColor(std::string_view name, std::uint32_t color) = 0;
     // Shows the repeated command's window with Text and runs Send at once, then every 2.5 s;
-    // Send says what became of the step (the window counts the confirmed and the unconfirmed
-    // ones). It stops when the user stops it, when Alive turns false, and when another
-    // repetition starts.
+    // Send says what became of the step, and Why of a step not sent (the window counts the
+    // confirmed and the unconfirmed ones, and says why it waits). It stops when the user stops
+    // it, when Alive turns false, and when another repetition starts.
     virtual void StartRepetition(const std::string& text, std::function<bool()> alive,
-                                 std::function<TRepeatStep()> send) = 0;
+                                 std::function<TRepeatStep(std::string& why)> send) = 0;
 };

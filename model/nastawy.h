@@ -109,6 +109,9 @@ public:
     bool SendDostaw();
     bool SendZablokuj();
     bool SendKasowanie();
+    // The controller's clock (registers 1300 to 1302) as its date and time texts; False, both
+    // empty, when it is not connected or the read failed.
+    bool ReadClock(std::string& date, std::string& time);
     // Sets the controller's clock to Now; the signal "odst/odbl z systemu". Failures are shown.
     bool SendTimeToDevice(const platform::DateTimeParts& now);
     bool SendOdstOdblSignal();

@@ -136,9 +136,12 @@ TEST_F(CommandRoad, ARepetitionRunsInItsWindowUntilStopped)
 
     dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
     Button(ctl::BreakerCloseButton(2))->click();
+    auto label = [&repeat](const char* name) { return repeat.findChild<QLabel*>(name); };
     ASSERT_TRUE(repeat.isVisible());
     EXPECT_EQ(repeat.Count(), 1) << "the first write is at once";
-    EXPECT_EQ(repeat.findChild<QLabel*>("lbPolecenie")->text().toStdString(), "Q2 zał");
+    EXPECT_EQ(label("lbPolecenie")->text().toStdString(), "Q2 zał");
+    EXPECT_EQ(label("lbTytul")->text().toStdString(), "Wykonuję polecenie:");
+    EXPECT_FALSE(label("lbPowod")->isVisible());
     Wait(150);
     EXPECT_GE(repeat.Count(), 3);
     EXPECT_EQ(writes(), repeat.Count());
@@ -149,13 +152,19 @@ TEST_F(CommandRoad, ARepetitionRunsInItsWindowUntilStopped)
     const int paused = repeat.Count();
     ASSERT_TRUE(WaitFor([&] { return LogCount(notSent) == 1; }));
     EXPECT_EQ(writes(), paused);
+    EXPECT_EQ(label("lbTytul")->text().toStdString(), "Wstrzymuję polecenie:") << "it says why it waits";
+    EXPECT_TRUE(label("lbPowod")->isVisible());
+    EXPECT_EQ(label("lbPowod")->text().toStdString(),
+              "Nie wysłano: odczyt stanu KVO wyłączył ten przycisk");
     form.SetControlEnabled(ctl::BreakerCloseButton(2), true);
     ASSERT_TRUE(WaitFor([&] { return repeat.Count() > paused; }));
+    EXPECT_EQ(label("lbTytul")->text().toStdString(), "Wykonuję polecenie:");
+    EXPECT_FALSE(label("lbPowod")->isVisible());
     form.SetControlEnabled(ctl::BreakerCloseButton(2), false);
     ASSERT_TRUE(WaitFor([&] { return !repeat.Running(); }));
     EXPECT_FALSE(repeat.isVisible());
     EXPECT_EQ(LogCount(notSent), 4);
-    EXPECT_EQ(LogCount("Powtarzanie przerwane: nie wysłano 3 poleceń z rzędu: Q2 zał"), 1);
+    EXPECT_EQ(LogCount("Powtarzanie polecenia Q2 zał przerwane: nie wysłano 3 poleceń z rzędu"), 1);
     form.SetControlEnabled(ctl::BreakerCloseButton(2), true);
 
     // Each way out stops the writes: Przerwij, closing its window or the main window, the link
@@ -183,7 +192,7 @@ TEST_F(CommandRoad, ARepetitionRunsInItsWindowUntilStopped)
     }
 }
 
-// After "Rozłącz" a repetition asked for says in a box that nothing was sent.
+// After "Rozłącz" a repetition asked for says at once in a box that nothing was sent.
 TEST_F(CommandRoad, ARepetitionAfterTheLinkEndedSaysNothingWasSent)
 {
     TForm1& form = Start();
@@ -192,7 +201,6 @@ TEST_F(CommandRoad, ARepetitionAfterTheLinkEndedSaysNothingWasSent)
     Repeat(ctl::rgAgregatRodzajImpulsu);
     form.CloseConnection();
     const std::string notSent = "Nie wysłano polecenia: AP start; brak połączenia z KVO";
-    dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
     dialogs.ExpectMessage("", TMsgResult::Ok, notSent);
     Button(ctl::btnApImpStart)->click();
     EXPECT_FALSE(app->frmRepeat().isVisible());

@@ -2,6 +2,7 @@
 #include <QTimer>
 
 #include "app/frmSelectFileU.h"
+#include "model/ControlNames.h"
 #include "tests/app/RoadFixture.h"
 #include "tests/model/SettingsFixtures.h"
 
@@ -280,6 +281,51 @@ TEST_F(Road, StartUpWithoutAPortShowsTheFailure)
     EXPECT_FALSE(Kvo().Connected);
     EXPECT_EQ(form.StatusText(0), "Brak połączenia");
     EXPECT_FALSE(form.Timer1().isActive());
+}
+
+// The first start without Kvo.ini tries COM1: behind the box of its failure the window already
+// shows only what it shows without a controller, and stays so after OK.
+TEST_F(Road, TheFirstStartShowsTheWindowWithoutAControllerBehindItsBox)
+{
+    const struct {
+        const char* name;
+        bool opens;  // the port opens and nothing answers
+        const char* box;
+    } cases[] = {
+        {"port refused", false, "Nieudana próba otwarcia portu szeregowego"},
+        {"nothing answers", true, "Przekroczony czas oczekiwania (TimeOut)"},
+    };
+    const std::vector<std::string> names = {
+        ctl::tsKVO,    ctl::tsCzasy,    ctl::tsPrgDzialania, ctl::TsPorty,       ctl::tsZdarzenia,
+        ctl::TabSheet5, ctl::tsMonitor, ctl::tsBiezace,      ctl::tsSterowanie,  ctl::tsHasla,
+        ctl::tsABOUT,  ctl::tsTEST,     ctl::miNastawy,      ctl::miKomunikacja, ctl::miZdarzenia,
+        ctl::miComment};
+    const std::vector<std::string> shown = {ctl::tsKVO, ctl::TabSheet5, ctl::tsABOUT, ctl::miNastawy,
+                                            ctl::miKomunikacja, ctl::miZdarzenia};
+    auto visible = [this, &names] {
+        std::vector<std::string> seen;
+        for (const std::string& name : names)
+            if (Form().ControlVisible(name))
+                seen.push_back(name);
+        return seen;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        std::filesystem::remove(root / "config" / "Kvo.ini");
+        refused = c.opens ? "/dev/refused" : "COM1";
+        sim.ClearFaults();
+        if (c.opens)
+            sim.AddFault({3, 801, SimFault::Silence});
+        std::vector<std::string> behindTheBox;
+        dialogs.ExpectMessage("", TMsgResult::Ok, c.box, [&] { behindTheBox = visible(); });
+        TForm1& form = Show();
+        EXPECT_EQ(form.ControlText(ctl::PortPC_COM), "COM1");
+        EXPECT_FALSE(Kvo().Connected);
+        EXPECT_EQ(behindTheBox, shown);
+        EXPECT_EQ(visible(), shown);
+        EXPECT_EQ(form.PageControl().currentWidget(), form.Control(ctl::tsKVO));
+    }
 }
 
 TEST_F(Road, ReadsThePasswordWords)

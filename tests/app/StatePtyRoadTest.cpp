@@ -135,7 +135,7 @@ TEST_F(StatePtyRoad, ARepeatedCommandThatNothingAnswersCountsNoneAndStops)
     EXPECT_EQ(repeat.findChild<QLabel*>("lbLicznik")->text(), "0");
     EXPECT_EQ(repeat.findChild<QLabel*>("lbBezPotwierdzenia")->text(), "3");
     EXPECT_EQ(LogCount("Brak odpowiedzi na polecenie: Q1 imp zał; nie wiadomo, czy KVO je wykonało"), 3);
-    EXPECT_TRUE(Logged("Powtarzanie przerwane: KVO nie potwierdziło 3 poleceń z rzędu: Q1 imp zał"));
+    EXPECT_TRUE(Logged("Powtarzanie polecenia Q1 imp zał przerwane: KVO nie potwierdziło 3 poleceń z rzędu"));
     const int sent = Requests(6, 1269);
     WaitFor([] { return false; }, 300);
     EXPECT_EQ(Requests(6, 1269), sent) << "nothing more is sent";

@@ -77,7 +77,7 @@ public:
     // its steps itself).
     void SetControlColor(std::string_view name, std::uint32_t color) override { At(name).color = color; }
     void StartRepetition(const std::string& text, std::function<bool()> alive,
-                         std::function<TRepeatStep()> send) override
+                         std::function<TRepeatStep(std::string& why)> send) override
     {
         repetition = {text, std::move(alive), std::move(send)};
         ++repetitions;
@@ -85,7 +85,7 @@ public:
     struct Repetition {
         std::string text;
         std::function<bool()> alive;
-        std::function<TRepeatStep()> send;
+        std::function<TRepeatStep(std::string& why)> send;
     };
     Repetition repetition;
     int repetitions = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "model/ControlNames.h"
 #include "model/KvoCommands.h"
@@ -226,14 +227,19 @@ TEST_F(KvoCommands, ARepetitionSendsEachStepWhileItsButtonIsEnabled)
     EXPECT_TRUE(Traffic().empty()) << "the window sends";
 
     HeadlessKvoView::Repetition& r = view.repetition;
+    std::string why;
     EXPECT_TRUE(r.alive());
-    EXPECT_EQ(r.send(), TRepeatStep::Confirmed);
+    EXPECT_EQ(r.send(why), TRepeatStep::Confirmed);
+    EXPECT_EQ(why, "");
     view[button].enabled = false;
-    EXPECT_EQ(r.send(), TRepeatStep::Skipped) << "paused while the poll keeps the button disabled";
+    EXPECT_EQ(r.send(why), TRepeatStep::Skipped) << "paused while the poll keeps the button disabled";
+    EXPECT_EQ(why, "odczyt stanu KVO wyłączył ten przycisk") << "the window says why it waits";
     EXPECT_EQ(view.log.back(), "Nie wysłano polecenia: Q7 imp wył; odczyt stanu KVO wyłączył ten przycisk");
     view[button].enabled = true;
     sim.AddFault({6, 1270, SimFault::Silence});
-    EXPECT_EQ(r.send(), TRepeatStep::Unconfirmed) << "a write without an echo is not counted as done";
+    why.clear();
+    EXPECT_EQ(r.send(why), TRepeatStep::Unconfirmed) << "a write without an echo is not counted as done";
+    EXPECT_EQ(why, "");
     EXPECT_EQ(view.log.back(), "Brak odpowiedzi na polecenie: Q7 imp wył; nie wiadomo, czy KVO je wykonało");
     EXPECT_TRUE(r.alive());
     EXPECT_EQ(view.dialogs.beeps, 0);
@@ -252,10 +258,11 @@ TEST_F(KvoCommands, ARepetitionEndsWithAWordWhenNothingComesOfIt)
         std::string ended;
     } cases[] = {
         {"unconfirmed", {Silent, Silent, Confirmed, Silent, Disabled, Silent, Silent},
-         "Powtarzanie przerwane: KVO nie potwierdziło 3 poleceń z rzędu: PPZ2"},
+         "Powtarzanie polecenia PPZ2 przerwane: KVO nie potwierdziło 3 poleceń z rzędu"},
         {"not sent", {Disabled, Disabled, Silent, Disabled, Disabled, Disabled},
-         "Powtarzanie przerwane: nie wysłano 3 poleceń z rzędu: PPZ2"},
-        {"link ended", {Confirmed, LinkEnds}, "Powtarzanie przerwane: brak połączenia z KVO: PPZ2"},
+         "Powtarzanie polecenia PPZ2 przerwane: nie wysłano 3 poleceń z rzędu"},
+        {"link ended", {Confirmed, LinkEnds},
+         "Powtarzanie polecenia PPZ2 przerwane: brak połączenia z KVO"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,10 +281,11 @@ TEST_F(KvoCommands, ARepetitionEndsWithAWordWhenNothingComesOfIt)
             view[button].enabled = step != Disabled;
             if (step == Silent)
                 sim.AddFault({6, 1270, SimFault::Silence});
+            std::string why;
             if (step == LinkEnds)
                 kvo.CloseConnection();
             else
-                r.send();
+                r.send(why);
         }
         EXPECT_FALSE(r.alive());
         EXPECT_FALSE(r.alive()) << "asked again";
@@ -285,21 +293,32 @@ TEST_F(KvoCommands, ARepetitionEndsWithAWordWhenNothingComesOfIt)
     }
 }
 
-// After "Rozłącz" a repetition does not start, and says why nothing was sent.
+// After "Rozłącz" a repetition does not start, and says at once why nothing was sent; when the
+// link ends while the question is open, it says so after it.
 TEST_F(KvoCommands, ARepetitionWithoutTheLinkIsNotStarted)
 {
     view[ctl::btnApImpStart].text = "AP1 start";
     view[ctl::btnApImpStart].enabled = true;
-    kvo.CloseConnection();
-    view.status[1] = " Brak odpowiedzi";
     const std::string notSent = "Nie wysłano polecenia: AP1 start; brak połączenia z KVO";
-    view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes);
-    view.dialogs.ExpectMessage("", TMsgResult::Ok, notSent);
-    EXPECT_FALSE(kvo.SendCommand(1270, 0x0550, ctl::btnApImpStart, true));
-    EXPECT_EQ(view.repetitions, 0);
-    EXPECT_TRUE(Logged(notSent));
-    EXPECT_EQ(view.status[1], "") << "the outcome of an earlier command";
-    EXPECT_TRUE(Traffic().empty());
+    for (const bool duringQuestion : {false, true}) {
+        SCOPED_TRACE(duringQuestion ? "ended during the question" : "ended before");
+        kvo.Link().Mdb().Open();
+        kvo.SetConnected(true);
+        view.log.clear();
+        view.status[1] = " Brak odpowiedzi";
+        if (duringQuestion) {
+            view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes, {},
+                                       [this] { kvo.CloseConnection(); });
+        } else {
+            kvo.CloseConnection();
+        }
+        view.dialogs.ExpectMessage("", TMsgResult::Ok, notSent);
+        EXPECT_FALSE(kvo.SendCommand(1270, 0x0550, ctl::btnApImpStart, true));
+        EXPECT_EQ(view.repetitions, 0);
+        EXPECT_TRUE(Logged(notSent));
+        EXPECT_EQ(view.status[1], "") << "the outcome of an earlier command";
+        EXPECT_TRUE(Traffic().empty());
+    }
 }
 
 TEST_F(KvoCommands, TheEndOfTheLinkGreysTheStateAndDisablesTheStatusButtons)
@@ -377,6 +396,44 @@ TEST_F(KvoCommands, TheClockIsWrittenInBcdAndStopsAtTheFirstFailure)
     view.dialogs.ExpectMessage("", TMsgResult::Ok, "Brak komunikacji z urządzeniem");
     EXPECT_FALSE(kvo.SendTimeToDevice(now));
     EXPECT_EQ(view.dialogs.beeps, 2);
+}
+
+// The clock is read as three words of BCD bytes; a failed read, or none without the link, gives
+// no date and time and leaves the link as it was.
+TEST_F(KvoCommands, TheClockIsReadAndDecoded)
+{
+    const struct {
+        const char* name;
+        std::array<std::uint16_t, 3> words;
+        std::optional<SimFault> fault;
+        bool connected;
+        const char* date;
+        const char* time;
+        Requests traffic;
+    } cases[] = {
+        {"read", {0x1226, 0x0006, 0x0905}, {}, true, "26-12-06", "00:05:09", {"3 1300 3"}},
+        {"end of a year", {0x1299, 0x2331, 0x5959}, {}, true, "99-12-31", "23:59:59", {"3 1300 3"}},
+        {"refused", {0x1226, 0x0006, 0x0905}, SimFault::Exception, true, "", "", {"3 1300 3"}},
+        {"bad CRC", {0x1226, 0x0006, 0x0905}, SimFault::BadCrc, true, "", "", {"3 1300 3", "3 1300 3"}},
+        {"not connected", {0x1226, 0x0006, 0x0905}, {}, false, "", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t i = 0; i < c.words.size(); ++i)
+            sim.Set(static_cast<std::uint16_t>(1300 + i), c.words[i]);
+        sim.ClearFaults();
+        if (c.fault)
+            sim.AddFault({3, 1300, *c.fault});
+        kvo.SetConnected(c.connected);
+        sim.ClearLog();
+        std::string date = "stara";
+        std::string time = "stary";
+        EXPECT_EQ(kvo.ReadClock(date, time), c.date[0] != '\0');
+        EXPECT_EQ(date, c.date);
+        EXPECT_EQ(time, c.time);
+        EXPECT_EQ(Traffic(), c.traffic);
+        EXPECT_EQ(kvo.Connected, c.connected);
+    }
 }
 
 TEST_F(KvoCommands, TheSignalChecksThePresenceAndItsWrite)

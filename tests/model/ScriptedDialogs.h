@@ -19,10 +19,13 @@ public:
         std::string text;
     };
 
-    // The next message box must carry this title (and, when given, this text).
-    ScriptedDialogs& ExpectMessage(std::string title, TMsgResult answer, std::string text = {})
+    // The next message box must carry this title (and, when given, this text); WhenAsked runs
+    // while it is up, before the answer.
+    ScriptedDialogs& ExpectMessage(std::string title, TMsgResult answer, std::string text = {},
+                                   std::function<void()> whenAsked = {})
     {
-        script_.push_back({"message", std::move(title), std::move(text), answer, {}, true, {}});
+        script_.push_back(
+            {"message", std::move(title), std::move(text), answer, {}, true, {}, 1, std::move(whenAsked)});
         return *this;
     }
     ScriptedDialogs& ExpectOpen(std::string fileName, bool confirm = true)
@@ -60,7 +63,10 @@ public:
             EXPECT_EQ(step->text, text);
         }
         const TMsgResult answer = step->answer;
+        const std::function<void()> whenAsked = std::move(step->whenAsked);
         script_.pop_front();
+        if (whenAsked)
+            whenAsked();
         return answer;
     }
     bool OpenFileDialog(const std::string&, std::string& fileName) override
@@ -122,6 +128,7 @@ private:
         bool confirm;
         std::function<int(QDialog&)> act;
         int copies = 1;
+        std::function<void()> whenAsked = {};  // message boxes
     };
 
     Step* Next(const std::string& kind, const std::string& what)
