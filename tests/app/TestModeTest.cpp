@@ -1,6 +1,7 @@
 // The TEST tab on the real main window against the simulator: what the window does with the
 // model's test mode (the question, the buttons, the tab and its red label, the timer, the close);
 // the permission panel's columns and the traffic LEDs.
+#include <QAction>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -186,6 +187,38 @@ TEST_F(TestModeRoad, ASignalDuringAnUnconfirmedStopClosesWithoutABoxAndFails)
     EXPECT_FALSE(form.isVisible()) << "nobody is asked";
     EXPECT_TRUE(form.ClosedInTestMode());
     EXPECT_EQ(LogCount("KVO może być nadal w trybie testu: nie potwierdziło polecenia KONIEC TESTU."), 1);
+}
+
+// A signal's close waits for one try of the stop at most: when the link drops before it, or when
+// a stop that went unanswered goes unanswered again, the window closes at that tick with the
+// warning on standard error.
+TEST_F(TestModeRoad, ASignalsCloseEndsAtTheNextTickWhateverBecomesOfTheStop)
+{
+    const std::string warning = "KVO może być nadal w trybie testu: nie potwierdziło polecenia KONIEC TESTU.";
+    for (const bool linkDrops : {true, false}) {
+        SCOPED_TRACE(linkDrops ? "the link drops after the signal" : "the signal during an unanswered stop");
+        TForm1& form = ShowTestTab();
+        Start("btnTEST1");
+        Tick();
+        if (!linkDrops) {
+            sim.AddFault(kSilentWrites);
+            Click("btnTestStop");
+            Tick();
+        }
+        form.CloseOnSignal();
+        EXPECT_TRUE(form.isVisible()) << "the stop goes out first";
+        if (linkDrops)
+            static_cast<QAction*>(form.Control("Rozlcz1"))->trigger();
+        testing::internal::CaptureStderr();
+        const std::vector<std::string> writes = Tick();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "kvo: " + warning + "\n");
+        EXPECT_EQ(writes.empty(), linkDrops);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(form.ClosedInTestMode());
+        EXPECT_EQ(LogCount(warning), 1);
+        app.reset();
+        sim.ClearFaults();
+    }
 }
 
 TEST_F(TestModeRoad, ALoadThatHidesTheTabStopsTheTest)
