@@ -131,7 +131,8 @@ bool TKvoTestMode::StopTick()
 
 TTestClose TKvoTestMode::Close(TCloseBy by)
 {
-    // The user's close waits for a stop not yet tried; a signal's for one try of it at most.
+    // A running test is stopped first. The user's close waits for the stop's first try, and is
+    // asked after it; a signal's close waits for one try of the stop at most, in any state.
     const bool waits = by == TCloseBy::User ? Running() || state_ == TTestState::Stopping
                                             : state_ != TTestState::Idle && (!closingOnSignal_ || closeAfterStop_);
     if (by == TCloseBy::Signal)
