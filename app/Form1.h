@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/DialogService.h"
+#include "model/KvoTestModeState.h"
 #include "model/KvoView.h"
 #include "controls/Colors.h"
 #include "platform/IniFile.h"
@@ -62,7 +63,7 @@ public:
     TExtMemo& Memo() { return *memo_; }
     QTabWidget& PageControl() { return *pageControl_; }
     bool DebugMode() const { return debug_; }
-    std::uint8_t TestMode() const;
+    TTestState TestMode() const;
     QTimer& Timer1() { return *timer1_; }
     // The first show's connect has run.
     bool StartedUp() const { return startedUp_; }
@@ -202,9 +203,7 @@ public:
     void btnUstawPort2Click();
     bool ShowChanges(const std::vector<TDiffObj>& rows) override;
 
-    // Test tab (Form1TestTab.cpp): the model's test mode, shown; SetTestMode also runs the test
-    // timer exactly while the mode is not 0.
-    void SetTestMode(std::uint8_t mode);
+    // Test tab (Form1TestTab.cpp): the model's test mode, shown.
     void UpdateTestTab();
     // Test tab: the test buttons, the test timer and the LED count-down (Form1TestTab.cpp).
     void btnTEST1Click();
@@ -252,9 +251,9 @@ private:
     // Test tab and file commands: their connections and the helpers of their handlers.
     void ConnectTestTab();
     bool ConfirmTest(const char* button);
-    // The tab and the test timer as the model's test mode says.
+    // The tab, and the test timer running while the model's test mode is not idle.
     void ShowTestMode();
-    void StartTest(std::uint8_t mode, const char* button);
+    void StartTest(TTestKind kind, const char* button);
     bool PrintRichEdit(QPrinter& printer, const std::vector<std::string>& lines, std::string& err);
     void ConnectLinkMenu();
     void ConnectWriteMenu();  // writing the settings

@@ -54,21 +54,15 @@ QWidget* TForm1::BuildTestTab()
     return page;
 }
 
-std::uint8_t TForm1::TestMode() const
+TTestState TForm1::TestMode() const
 {
-    return kvo_->TestMode().Mode();
-}
-
-void TForm1::SetTestMode(std::uint8_t mode)
-{
-    kvo_->TestMode().SetMode(mode);
-    ShowTestMode();
+    return kvo_->TestMode().State();
 }
 
 void TForm1::ShowTestMode()
 {
     UpdateTestTab();
-    if (TestMode() != 0)
+    if (TestMode() != TTestState::Idle)
         testTimer_->start();
     else
         testTimer_->stop();
@@ -76,11 +70,12 @@ void TForm1::ShowTestMode()
 
 void TForm1::UpdateTestTab()
 {
-    const TKvoTestMode& test = kvo_->TestMode();
+    TKvoTestMode& test = kvo_->TestMode();
     const bool fromFile = kvo_->SectionsInFile[secTest] || debug_;
-    // A load that hides the tab stops a running test (SetTestMode runs this again).
-    if (!fromFile && (test.Mode() == 1 || test.Mode() == 2)) {
-        SetTestMode(3);
+    // A load that hides the tab stops a running test (ShowTestMode runs this again).
+    if (!fromFile && test.Running()) {
+        test.Stop();
+        ShowTestMode();
         return;
     }
     // The tab stays while the controller may still be in test mode.
@@ -89,9 +84,9 @@ void TForm1::UpdateTestTab()
     const bool wasActive = pageControl_->currentWidget() == Control(ctl::tsTEST);
     ShowTab(ctl::tsTEST, shown);
     if (shown) {
-        SetControlChecked(ctl::btnTEST1, test.Mode() == 1);
-        SetControlChecked(ctl::btnTEST2, test.Mode() == 2);
-        SetControlChecked(ctl::btnTestStop, test.Mode() == 3);
+        SetControlChecked(ctl::btnTEST1, test.Runs(TTestKind::Outputs));
+        SetControlChecked(ctl::btnTEST2, test.Runs(TTestKind::Paths));
+        SetControlChecked(ctl::btnTestStop, test.StopPending());
         SetControlVisible(kTestStateLabel, stopAwaited);
     } else if (wasActive) {
         ActivateTab(ctl::tsKVO);
@@ -114,26 +109,26 @@ bool TForm1::ConfirmTest(const char* button)
                                TMsgButtons::YesNo) == TMsgResult::Yes;
 }
 
-void TForm1::StartTest(std::uint8_t mode, const char* button)
+void TForm1::StartTest(TTestKind kind, const char* button)
 {
     // A click while a question is up does not ask again; only the asking click lets go.
-    if (TestMode() != mode && !testButtonGuard_) {
+    if (!kvo_->TestMode().Runs(kind) && !testButtonGuard_) {
         testButtonGuard_ = true;
         if (ConfirmTest(button))
-            SetTestMode(mode);
+            kvo_->TestMode().Start(kind);
         testButtonGuard_ = false;
     }
-    UpdateTestTab();
+    ShowTestMode();
 }
 
 void TForm1::btnTEST1Click()
 {
-    StartTest(1, ctl::btnTEST1);
+    StartTest(TTestKind::Outputs, ctl::btnTEST1);
 }
 
 void TForm1::btnTEST2Click()
 {
-    StartTest(2, ctl::btnTEST2);
+    StartTest(TTestKind::Paths, ctl::btnTEST2);
 }
 
 void TForm1::btnTestStopClick()
@@ -159,7 +154,7 @@ void TForm1::TestTimerTimer()
 
 bool TForm1::CloseWaitsForTest()
 {
-    switch (kvo_->TestMode().CloseQuery(closingOnSignal_)) {
+    switch (kvo_->TestMode().Close(closingOnSignal_ ? TCloseBy::Signal : TCloseBy::User)) {
     case TTestClose::Close:
         return false;
     case TTestClose::AfterStop:

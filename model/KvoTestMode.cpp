@@ -2,124 +2,151 @@
 // is owed until the controller confirms it.
 #include "model/KvoTestMode.h"
 
+#include "device/MdbComp.h"
 #include "model/ControlNames.h"
 #include "model/KvoCommands.h"
 #include "model/KvoLink.h"
 #include "model/KvoView.h"
-#include "model/nastawy.h"
 
-std::string TKvoTestMode::Caption(std::uint8_t mode) const
+std::string TKvoTestMode::Caption(TTestState state) const
 {
-    switch (mode) {
-    case 1:
+    switch (state) {
+    case TTestState::Outputs:
         return view_.ControlText(ctl::btnTEST1);
-    case 2:
+    case TTestState::Paths:
         return view_.ControlText(ctl::btnTEST2);
     default:
         return view_.ControlText(ctl::btnTestStop);
     }
 }
 
-void TKvoTestMode::SetMode(std::uint8_t mode)
+void TKvoTestMode::Enter(TTestState state)
 {
-    if (mode == state_.mode || mode > 3)
-        return;
-    if (mode == 0) {
+    state_ = state;
+    closeAfterStop_ = false;
+    switch (state) {
+    case TTestState::Idle:
+        stopOwed_ = false;
         view_.Log("");
-    } else {
-        view_.Log("Polecenie: " + Caption(mode));
-        if (mode == 3) {
-            state_.ticksBeforeStopTry = 0;
-        } else {
-            state_.missedTestWrites = 0;
-            state_.stopUnconfirmed = false;
-        }
+        break;
+    case TTestState::Outputs:
+    case TTestState::Paths:
+        missedTestWrites_ = 0;
+        view_.Log("Polecenie: " + Caption(state));
+        break;
+    case TTestState::Stopping:
+        ticksBeforeStopTry_ = 0;
+        linkLostSinceStopTry_ = false;
+        view_.Log("Polecenie: " + Caption(state));
+        break;
+    case TTestState::StopUnconfirmed:
+        ticksBeforeStopTry_ = StopRetryTicks - 1;
+        linkLostSinceStopTry_ = false;
+        break;
     }
-    state_.mode = mode;
-    state_.closeAfterTest = false;
+}
+
+void TKvoTestMode::Start(TTestKind kind)
+{
+    if (!closingOnSignal_ && !Runs(kind))
+        Enter(StateOf(kind));
 }
 
 void TKvoTestMode::Stop()
 {
-    if (state_.mode != 3)
-        SetMode(3);
-    else
-        state_.ticksBeforeStopTry = 0;
+    if (state_ == TTestState::StopUnconfirmed)
+        ticksBeforeStopTry_ = 0;
+    else if (state_ != TTestState::Stopping)
+        Enter(TTestState::Stopping);
 }
 
 bool TKvoTestMode::Tick()
 {
-    if (state_.mode == 1 || state_.mode == 2) {
+    if (Running()) {
         TestTick();
         return false;
     }
-    return state_.mode == 3 && StopTick();
+    return state_ != TTestState::Idle && StopTick();
 }
 
 void TKvoTestMode::TestTick()
 {
-    const std::uint8_t mode = state_.mode;
-    const TWriteOutcome outcome = WriteRegister(kvo_.Link(), AutomatRegister, mode == 1 ? OutputsBit : PathsBit);
+    const TWriteOutcome outcome =
+        WriteRegister(link_, AutomatRegister, state_ == TTestState::Outputs ? OutputsBit : PathsBit);
     // A write refused at once was not carried out: it leaves the controller as it was.
     if (outcome != TWriteOutcome::Failed)
-        state_.stopOwed = true;
-    if (outcome == TWriteOutcome::Confirmed)
-        state_.missedTestWrites = 0;
-    else
-        ++state_.missedTestWrites;
-    if (state_.missedTestWrites < MaxMissedTestWrites)
+        stopOwed_ = true;
+    if (outcome == TWriteOutcome::Confirmed) {
+        missedTestWrites_ = 0;
         return;
-    view_.Log(Caption(mode) + ", utrata komunikacji. Koniec testu.");
+    }
+    if (++missedTestWrites_ < MaxMissedTestWrites)
+        return;
+    const std::string test = Caption(state_);
+    // A failed write on an open port is the controller's refusal.
+    if (outcome == TWriteOutcome::Failed && link_.Mdb().Active())
+        view_.Log(test + ": KVO odmówiło wykonania testu.");
+    else if (stopOwed_)
+        view_.Log(test + ", utrata komunikacji. KVO może być nadal w trybie testu.");
+    else
+        view_.Log(test + ", utrata komunikacji. Koniec testu.");
     // The controller may still drive its outputs: the stop goes out once it answers.
-    SetMode(state_.stopOwed ? 3 : 0);
+    Enter(stopOwed_ ? TTestState::Stopping : TTestState::Idle);
 }
 
 bool TKvoTestMode::StopTick()
 {
-    // Without the link the stop waits and goes out at the first tick after it is back.
-    if (state_.stopOwed && !kvo_.Connected) {
-        state_.ticksBeforeStopTry = 0;
-        return false;
-    }
-    if (state_.ticksBeforeStopTry > 0) {
-        --state_.ticksBeforeStopTry;
-        return false;
-    }
-    const TWriteOutcome outcome = WriteRegister(kvo_.Link(), AutomatRegister, StopBit);
-    const std::string stop = Caption(3);
-    const bool close = state_.closeAfterTest;
-    if (outcome == TWriteOutcome::Confirmed)
-        view_.Log(state_.stopUnconfirmed ? stop + ": polecenie potwierdzone po odzyskaniu połączenia." : stop);
-    else if (!state_.stopUnconfirmed)
-        view_.Log(stop + (outcome == TWriteOutcome::Failed
-                              ? ", błąd zapisu polecenia."
-                              : ", brak odpowiedzi: nie wiadomo, czy KVO zakończyło test."));
-    if (outcome == TWriteOutcome::Confirmed || !state_.stopOwed) {
-        state_.stopOwed = false;
-        state_.stopUnconfirmed = false;
-        SetMode(0);
+    // Without the link the stop waits and goes out at the first tick after it is back; a
+    // signal's close does not wait for it.
+    if (stopOwed_ && !connected_()) {
+        linkLostSinceStopTry_ = true;
+        ticksBeforeStopTry_ = 0;
+        const bool close = closeAfterStop_ && closingOnSignal_;
+        if (close)
+            closeAfterStop_ = false;
         return close;
     }
-    state_.stopUnconfirmed = true;
-    state_.ticksBeforeStopTry = StopRetryTicks - 1;
-    // A close that waited for the stop asks now.
-    state_.closeAfterTest = false;
+    if (ticksBeforeStopTry_ > 0) {
+        --ticksBeforeStopTry_;
+        return false;
+    }
+    const TWriteOutcome outcome = WriteRegister(link_, AutomatRegister, StopBit);
+    const std::string stop = Caption(TTestState::Stopping);
+    const bool close = closeAfterStop_;
+    if (state_ == TTestState::Stopping) {
+        if (outcome == TWriteOutcome::Confirmed)
+            view_.Log(stop);
+        else
+            view_.Log(stop + (outcome == TWriteOutcome::Failed
+                                  ? ", błąd zapisu polecenia."
+                                  : ", brak odpowiedzi: nie wiadomo, czy KVO zakończyło test."));
+    } else if (outcome == TWriteOutcome::Confirmed) {
+        view_.Log(stop + (linkLostSinceStopTry_ ? ": polecenie potwierdzone po odzyskaniu połączenia."
+                                                : ": polecenie potwierdzone po ponownym wysłaniu."));
+    }
+    Enter(outcome == TWriteOutcome::Confirmed || !stopOwed_ ? TTestState::Idle : TTestState::StopUnconfirmed);
+    // A close that waited for this try goes on: it closes, asks or warns.
     return close;
 }
 
-TTestClose TKvoTestMode::CloseQuery(bool onSignal)
+TTestClose TKvoTestMode::Close(TCloseBy by)
 {
-    // A running test is stopped first while the stop can go out; the window closes once the
-    // stop is confirmed.
-    const bool stopFirst = state_.mode == 1 || state_.mode == 2 || (state_.mode == 3 && !state_.stopUnconfirmed);
-    if (stopFirst && (kvo_.Connected || !state_.stopOwed)) {
-        SetMode(3);
-        state_.closeAfterTest = true;
+    // A running test is stopped first. The user's close waits for the stop's first try, and is
+    // asked after it; a signal's close waits for one try of the stop at most, in any state.
+    const bool waits = by == TCloseBy::User ? Running() || state_ == TTestState::Stopping
+                                            : state_ != TTestState::Idle && (!closingOnSignal_ || closeAfterStop_);
+    if (by == TCloseBy::Signal)
+        closingOnSignal_ = true;
+    if (waits && (!stopOwed_ || connected_())) {
+        if (Running())
+            Enter(TTestState::Stopping);
+        ticksBeforeStopTry_ = 0;
+        closeAfterStop_ = true;
         return TTestClose::AfterStop;
     }
-    if (!state_.stopOwed)
+    if (!stopOwed_)
         return TTestClose::Close;
-    if (!onSignal)
+    if (by == TCloseBy::User)
         return TTestClose::Ask;
     view_.Log(kTestModeWarning);
     return TTestClose::ClosedInTestMode;

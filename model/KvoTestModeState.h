@@ -1,15 +1,26 @@
 #pragma once
-// The controller's test mode as the model keeps it.
+// The controller's test mode: its states and what the window tells it.
 
 #include <cstdint>
 
-struct TKvoTestModeState {
-    std::uint8_t mode = 0;                // 0 none, 1 output excitation, 2 input-to-output check,
-                                          // 3 stop pending
-    std::int32_t missedTestWrites = 0;    // modes 1 and 2: test writes in a row not confirmed
-    std::int32_t ticksBeforeStopTry = 0;  // mode 3: ticks to let pass before the stop goes out
-    bool stopOwed = false;         // a test write may have been carried out, and no stop was
-                                   // confirmed since
-    bool stopUnconfirmed = false;  // a stop went out without being confirmed; it is tried again
-    bool closeAfterTest = false;   // the window closes once the stop is done
+enum class TTestState : std::uint8_t {
+    Idle,             // no test, and no stop owed
+    Outputs,          // output excitation runs: its bit goes out each tick
+    Paths,            // the input-to-output check runs: its bit goes out each tick
+    Stopping,         // the stop goes out at the next tick; while it is owed, once the link is there
+    StopUnconfirmed,  // the stop went out without its confirmation: it is tried again
+};
+
+// The two tests a user starts.
+enum class TTestKind : std::uint8_t { Outputs, Paths };
+
+// Who asks to close the window.
+enum class TCloseBy : std::uint8_t { User, Signal };
+
+// What a close of the window must do in the test mode's state.
+enum class TTestClose : std::uint8_t {
+    Close,             // the controller is not in test mode: the window may close
+    AfterStop,         // the stop goes out first; the tick that ends it says when to close
+    Ask,               // the controller may still be in test mode: the user is asked first
+    ClosedInTestMode,  // a close by a signal while it may still be: the warning is logged
 };

@@ -213,7 +213,7 @@ private:
 
     IKvoView& View;
     std::unique_ptr<TKvoLink> link_;
-    TKvoTestMode testMode_{*this, View};
+    TKvoTestMode testMode_{*link_, [this] { return Connected; }, View};
 };
 
 // Ways of a settings-file line: the caption and check mark that a permission line gives.

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTabWidget>
@@ -250,23 +251,27 @@ TEST_F(Road, TestModeSwitchAndCloseDuringATest)
     TForm1& form = Show();
     EXPECT_TRUE(Kvo().SectionsInFile[secTest]);
     EXPECT_TRUE(form.ControlVisible("tsTEST"));
-    form.SetTestMode(1);
-    EXPECT_EQ(form.TestMode(), 1);
+    auto* start = static_cast<QAbstractButton*>(form.Control("btnTEST1"));
+    dialogs.ExpectMessage("Włączanie testu", TMsgResult::Yes);
+    start->click();
+    EXPECT_EQ(form.TestMode(), TTestState::Outputs);
     EXPECT_TRUE(form.ControlChecked("btnTEST1"));
     EXPECT_FALSE(form.ControlChecked("btnTEST2"));
     EXPECT_EQ(LogCount("Polecenie: POBUDZENIE WYJŚĆ"), 1);
     auto* testTimer = form.findChild<QTimer*>("TestTimer");
     ASSERT_NE(testTimer, nullptr);
     EXPECT_TRUE(testTimer->isActive());
-    form.SetTestMode(1);  // the same mode does nothing
+    start->click();  // the running test is neither asked for nor started again
     EXPECT_EQ(LogCount("Polecenie: POBUDZENIE WYJŚĆ"), 1);
 
     EXPECT_FALSE(form.close());  // held back: the stop goes first
-    EXPECT_EQ(form.TestMode(), 3);
+    EXPECT_EQ(form.TestMode(), TTestState::Stopping);
     EXPECT_TRUE(form.ControlChecked("btnTestStop"));
     EXPECT_EQ(LogCount("Polecenie: KONIEC TESTU"), 1);
 
-    form.SetTestMode(0);
+    form.TestTimerTimer();  // the stop confirmed: the window closes
+    EXPECT_EQ(form.TestMode(), TTestState::Idle);
+    EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(testTimer->isActive());
     SelectTab("tsTEST");
     ASSERT_TRUE(std::string(form.windowTitle().toStdString()).find("KVO001") != std::string::npos);

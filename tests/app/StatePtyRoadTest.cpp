@@ -174,13 +174,13 @@ TEST_F(StatePtyRoad, ATestWhoseControllerFellSilentIsStoppedOnceTheLinkIsBack)
     Click(ctl::btnTEST1);
     ASSERT_TRUE(WaitFor([&] { return sim.Get(1272) == 0x8000; }));
 
-    // The controller falls silent: the test ends in the window, the stop goes out unanswered.
+    // The controller falls silent: the window stops the test, and the stop goes out unanswered.
     sim.AddFault({6, 1272, SimFault::Silence});
     const std::string unknown = "KONIEC TESTU, brak odpowiedzi: nie wiadomo, czy KVO zakończyło test.";
     EXPECT_TRUE(WaitFor([&] { return Logged(unknown); }, 15000));
-    EXPECT_TRUE(Logged("POBUDZENIE WYJŚĆ, utrata komunikacji. Koniec testu."));
+    EXPECT_TRUE(Logged("POBUDZENIE WYJŚĆ, utrata komunikacji. KVO może być nadal w trybie testu."));
     EXPECT_EQ(sim.Get(1272), 0x8000) << "the controller still holds the test";
-    EXPECT_EQ(form.TestMode(), 3);
+    EXPECT_EQ(form.TestMode(), TTestState::StopUnconfirmed);
     EXPECT_TRUE(form.ControlVisible("lbTestStan"));
     EXPECT_FALSE(Logged("KONIEC TESTU"));
 
@@ -193,7 +193,7 @@ TEST_F(StatePtyRoad, ATestWhoseControllerFellSilentIsStoppedOnceTheLinkIsBack)
     EXPECT_EQ(Requests(6, 1272), 0) << "nothing goes out without the link";
     Trigger(ctl::miConnect);
     ASSERT_TRUE(Kvo().Connected);
-    EXPECT_TRUE(WaitFor([&] { return form.TestMode() == 0; }, 1500));
+    EXPECT_TRUE(WaitFor([&] { return form.TestMode() == TTestState::Idle; }, 1500));
     EXPECT_EQ(sim.Get(1272), 0x2000);
     EXPECT_TRUE(Logged("KONIEC TESTU: polecenie potwierdzone po odzyskaniu połączenia."));
     EXPECT_FALSE(form.ControlVisible("lbTestStan"));

@@ -1,5 +1,6 @@
-// The controller's test mode on the fake window against the in-process simulator: each case a
-// run of events, then what was logged, what went to register 1272 and what a close answers.
+// The controller's test mode on the fake window against the in-process simulator, with nothing of
+// the model but the link and whether it is connected: each case a run of events, then what was
+// logged, what went to register 1272, the state it ends in and what closes and ticks answered.
 #include <memory>
 #include <sstream>
 #include <string>
@@ -7,11 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "model/ControlNames.h"
-#include "model/KvoTestMode.h"
 #include "device/MdbComp.h"
-#include "model/KvoNameTables.h"
-#include "model/nastawy.h"
+#include "model/ControlNames.h"
+#include "model/KvoLink.h"
+#include "model/KvoTestMode.h"
 #include "tests/model/FakeKvoView.h"
 #include "tests/model/SimLink.h"
 #include "tests/support/FakeSleeper.h"
@@ -24,11 +24,14 @@ const char* const kStart1 = "Polecenie: POBUDZENIE WYJŚĆ";
 const char* const kStart2 = "Polecenie: SPRAWDZENIE TORÓW WE->WY";
 const char* const kStopCommand = "Polecenie: KONIEC TESTU";
 const char* const kLost1 = "POBUDZENIE WYJŚĆ, utrata komunikacji. Koniec testu.";
+const char* const kLost1Owed = "POBUDZENIE WYJŚĆ, utrata komunikacji. KVO może być nadal w trybie testu.";
+const char* const kRefused1 = "POBUDZENIE WYJŚĆ: KVO odmówiło wykonania testu.";
 const char* const kStopped = "KONIEC TESTU";
 const char* const kStopRefused = "KONIEC TESTU, błąd zapisu polecenia.";
 const char* const kStopUnknown = "KONIEC TESTU, brak odpowiedzi: nie wiadomo, czy KVO zakończyło test.";
 const char* const kStoppedLater = "KONIEC TESTU: polecenie potwierdzone po odzyskaniu połączenia.";
-const char* const kEnded = "";  // the empty line of mode 0
+const char* const kStoppedAgain = "KONIEC TESTU: polecenie potwierdzone po ponownym wysłaniu.";
+const char* const kEnded = "";  // the empty line of Idle
 
 // A write to 1272 goes out a second time (the master's repeat) when its first answer did not check.
 constexpr std::uint16_t kOutputs = 0x8000;
@@ -36,7 +39,7 @@ constexpr std::uint16_t kPaths = 0x4000;
 constexpr std::uint16_t kStop = 0x2000;
 
 // Events, separated by blanks:
-//   start1, start2   a test begins (after the user's Yes)
+//   start1, start2   a test starts (after the user's Yes)
 //   stop             the stop button
 //   tick, tick*N     ticks of the test timer; a tick that says the window is to close adds
 //                    "close now" to the answers
@@ -50,7 +53,7 @@ struct TestModeCase {
     const char* events;
     Lines log;                           // every line logged, in order
     std::vector<std::uint16_t> writes;   // every write to 1272 on the wire, in order
-    std::uint8_t mode;
+    TTestState state;
     bool stopOwed;
     Lines answers = {};                  // what closes and ticks answered
 };
@@ -60,107 +63,150 @@ const TestModeCase kCases[] = {
      .events = "start1 tick tick stop tick close",
      .log = {kStart1, kStopCommand, kStopped, kEnded},
      .writes = {kOutputs, kOutputs, kStop},
-     .mode = 0, .stopOwed = false, .answers = {"close"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}},
     {.name = "test 2 takes over from test 1 at once",
      .events = "start1 tick start2 tick",
      .log = {kStart1, kStart2},
      .writes = {kOutputs, kPaths},
-     .mode = 2, .stopOwed = true},
+     .state = TTestState::Paths, .stopOwed = true},
     {.name = "an answer with a bad CRC is asked again and confirmed",
      .events = "badcrc1 start1 tick tick",
      .log = {kStart1},
      .writes = {kOutputs, kOutputs, kOutputs},
-     .mode = 1, .stopOwed = true},
+     .state = TTestState::Outputs, .stopOwed = true},
     {.name = "a miss then a good write: the test goes on",
      .events = "start1 tick silent tick heal tick silent tick",
      .log = {kStart1},
      .writes = {kOutputs, kOutputs, kOutputs, kOutputs, kOutputs, kOutputs},
-     .mode = 1, .stopOwed = true},
+     .state = TTestState::Outputs, .stopOwed = true},
     {.name = "two misses in a row end the test and owe the stop",
      .events = "start1 tick silent tick tick",
-     .log = {kStart1, kLost1, kStopCommand},
+     .log = {kStart1, kLost1Owed, kStopCommand},
      .writes = {kOutputs, kOutputs, kOutputs, kOutputs, kOutputs},
-     .mode = 3, .stopOwed = true},
+     .state = TTestState::Stopping, .stopOwed = true},
     {.name = "a first test write refused owes no stop, and the close does not ask",
      .events = "refuse start1 tick close tick close",
      .log = {kStart1, kStopCommand, kStopRefused, kEnded},
      .writes = {kOutputs, kStop},
-     .mode = 0, .stopOwed = false, .answers = {"after stop", "close now", "close"}},
-    {.name = "refused test writes end the test without a stop",
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now", "close"}},
+    {.name = "test writes refused at once end the test without a stop, said as refused",
      .events = "refuse start1 tick tick tick close",
-     .log = {kStart1, kLost1, kEnded},
+     .log = {kStart1, kRefused1, kEnded},
      .writes = {kOutputs, kOutputs},
-     .mode = 0, .stopOwed = false, .answers = {"close"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}},
+    {.name = "test writes that cannot go out, the port closed, end the test as a lost link",
+     .events = "start1 lost tick tick close",
+     .log = {kStart1, kLost1, kEnded},
+     .writes = {},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}},
     {.name = "a refusal after a confirmed write still owes the stop",
      .events = "start1 tick refuse tick tick",
-     .log = {kStart1, kLost1, kStopCommand},
+     .log = {kStart1, kRefused1, kStopCommand},
      .writes = {kOutputs, kOutputs, kOutputs},
-     .mode = 3, .stopOwed = true},
+     .state = TTestState::Stopping, .stopOwed = true},
     {.name = "a stop before any test write ends the mode whatever its answer",
      .events = "start2 stop silent tick close",
      .log = {kStart2, kStopCommand, kStopUnknown, kEnded},
      .writes = {kStop, kStop},
-     .mode = 0, .stopOwed = false, .answers = {"close"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}},
     {.name = "a stop that owes nothing, with the port closed, is a failed write and ends the mode",
      .events = "start2 lost stop tick close",
      .log = {kStart2, kStopCommand, kStopRefused, kEnded},
      .writes = {},
-     .mode = 0, .stopOwed = false, .answers = {"close"}},
-    {.name = "an unanswered stop is said once and tried every fifth tick until confirmed",
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}},
+    {.name = "an unanswered stop is said once and tried every fifth tick until confirmed when sent again",
      .events = "start2 tick stop silent tick tick*4 tick heal tick*4 tick",
-     .log = {kStart2, kStopCommand, kStopUnknown, kStoppedLater, kEnded},
+     .log = {kStart2, kStopCommand, kStopUnknown, kStoppedAgain, kEnded},
      .writes = {kPaths, kStop, kStop, kStop, kStop, kStop},
-     .mode = 0, .stopOwed = false},
+     .state = TTestState::Idle, .stopOwed = false},
     {.name = "a refused stop stays owed and is tried again",
      .events = "start1 tick stop refuse tick tick*4 tick close",
      .log = {kStart1, kStopCommand, kStopRefused},
      .writes = {kOutputs, kStop, kStop},
-     .mode = 3, .stopOwed = true, .answers = {"ask"}},
+     .state = TTestState::StopUnconfirmed, .stopOwed = true, .answers = {"ask"}},
     {.name = "the stop button brings the retry of an unconfirmed stop forward",
      .events = "start1 tick stop silent tick heal stop tick",
-     .log = {kStart1, kStopCommand, kStopUnknown, kStoppedLater, kEnded},
+     .log = {kStart1, kStopCommand, kStopUnknown, kStoppedAgain, kEnded},
      .writes = {kOutputs, kStop, kStop, kStop},
-     .mode = 0, .stopOwed = false},
+     .state = TTestState::Idle, .stopOwed = false},
     {.name = "with the link down the stop waits, and goes out at the first tick it is back",
      .events = "start1 tick lost stop tick*7 back tick",
      .log = {kStart1, kStopCommand, kStopped, kEnded},
      .writes = {kOutputs, kStop},
-     .mode = 0, .stopOwed = false},
+     .state = TTestState::Idle, .stopOwed = false},
     {.name = "a test whose link is dropped ends and owes its stop; a close asks, a signal does not",
      .events = "start1 tick lost tick tick tick*3 close signal",
-     .log = {kStart1, kLost1, kStopCommand, kTestModeWarning},
+     .log = {kStart1, kLost1Owed, kStopCommand, kTestModeWarning},
      .writes = {kOutputs},
-     .mode = 3, .stopOwed = true, .answers = {"ask", "closed in test mode"}},
+     .state = TTestState::Stopping, .stopOwed = true, .answers = {"ask", "closed in test mode"}},
     {.name = "an unanswered stop is confirmed after the link is made again",
      .events = "start1 tick silent tick tick tick lost heal tick*2 back tick",
-     .log = {kStart1, kLost1, kStopCommand, kStopUnknown, kStoppedLater, kEnded},
+     .log = {kStart1, kLost1Owed, kStopCommand, kStopUnknown, kStoppedLater, kEnded},
      .writes = {kOutputs, kOutputs, kOutputs, kOutputs, kOutputs, kStop, kStop, kStop},
-     .mode = 0, .stopOwed = false},
+     .state = TTestState::Idle, .stopOwed = false},
     {.name = "a close during a test stops it first and closes once the stop is confirmed",
      .events = "start1 tick close tick",
      .log = {kStart1, kStopCommand, kStopped, kEnded},
      .writes = {kOutputs, kStop},
-     .mode = 0, .stopOwed = false, .answers = {"after stop", "close now"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now"}},
     {.name = "a close whose stop goes unanswered asks, and the stop is still owed",
      .events = "start1 tick close silent tick close tick*5",
      .log = {kStart1, kStopCommand, kStopUnknown},
      .writes = {kOutputs, kStop, kStop, kStop, kStop},
-     .mode = 3, .stopOwed = true, .answers = {"after stop", "close now", "ask"}},
+     .state = TTestState::StopUnconfirmed, .stopOwed = true, .answers = {"after stop", "close now", "ask"}},
     {.name = "a signal during a test sends the stop first; unanswered, it closes in test mode",
      .events = "start1 tick signal silent tick signal",
      .log = {kStart1, kStopCommand, kStopUnknown, kTestModeWarning},
      .writes = {kOutputs, kStop, kStop},
-     .mode = 3, .stopOwed = true, .answers = {"after stop", "close now", "closed in test mode"}},
+     .state = TTestState::StopUnconfirmed, .stopOwed = true, .answers = {"after stop", "close now", "closed in test mode"}},
     {.name = "a close during a test without a link asks at once",
      .events = "start1 tick lost close",
      .log = {kStart1},
      .writes = {kOutputs},
-     .mode = 1, .stopOwed = true, .answers = {"ask"}},
+     .state = TTestState::Outputs, .stopOwed = true, .answers = {"ask"}},
+    {.name = "a signal's close whose link drops before the stop went out ends at the next tick with the warning",
+     .events = "start1 tick signal lost tick signal",
+     .log = {kStart1, kStopCommand, kTestModeWarning},
+     .writes = {kOutputs},
+     .state = TTestState::Stopping, .stopOwed = true,
+     .answers = {"after stop", "close now", "closed in test mode"}},
+    {.name = "a second signal waits for the same try of the stop",
+     .events = "start1 tick signal signal silent tick signal",
+     .log = {kStart1, kStopCommand, kStopUnknown, kTestModeWarning},
+     .writes = {kOutputs, kStop, kStop},
+     .state = TTestState::StopUnconfirmed, .stopOwed = true,
+     .answers = {"after stop", "after stop", "close now", "closed in test mode"}},
+    {.name = "a signal tries an unconfirmed stop once more, then closes with the warning",
+     .events = "start1 tick stop silent tick signal tick signal",
+     .log = {kStart1, kStopCommand, kStopUnknown, kTestModeWarning},
+     .writes = {kOutputs, kStop, kStop, kStop, kStop},
+     .state = TTestState::StopUnconfirmed, .stopOwed = true,
+     .answers = {"after stop", "close now", "closed in test mode"}},
+    {.name = "a signal's try of an unconfirmed stop confirmed: the window closes",
+     .events = "start1 tick stop silent tick heal signal tick signal",
+     .log = {kStart1, kStopCommand, kStopUnknown, kStoppedAgain, kEnded},
+     .writes = {kOutputs, kStop, kStop, kStop},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now", "close"}},
+    {.name = "a signal's close under way starts no test",
+     .events = "start1 tick signal start2 tick signal",
+     .log = {kStart1, kStopCommand, kStopped, kEnded},
+     .writes = {kOutputs, kStop},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now", "close"}},
+    {.name = "a test started after an unconfirmed stop says its own stop's refusal",
+     .events = "start1 tick stop silent tick heal start2 tick stop refuse tick",
+     .log = {kStart1, kStopCommand, kStopUnknown, kStart2, kStopCommand, kStopRefused},
+     .writes = {kOutputs, kStop, kStop, kPaths, kStop},
+     .state = TTestState::StopUnconfirmed, .stopOwed = true},
+    {.name = "a link dropped before an earlier try of the stop is not said at its confirmation",
+     .events = "start1 tick stop silent tick lost tick back tick heal tick*4 tick",
+     .log = {kStart1, kStopCommand, kStopUnknown, kStoppedAgain, kEnded},
+     .writes = {kOutputs, kStop, kStop, kStop, kStop, kStop},
+     .state = TTestState::Idle, .stopOwed = false},
     {.name = "a close before any test closes",
      .events = "close tick",
      .log = {},
      .writes = {},
-     .mode = 0, .stopOwed = false, .answers = {"close"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}},
 };
 
 const char* AnswerName(TTestClose answer)
@@ -178,25 +224,22 @@ const char* AnswerName(TTestClose answer)
     return "?";
 }
 
-// One case's controller, window and model: connected, the test buttons captioned.
+// One case's controller, window and test mode: the link open and connected, the test buttons
+// captioned.
 class TestModeBench {
 public:
     TestModeBench()
     {
-        KvoNames().Reset();
         view[ctl::btnTEST1].text = "POBUDZENIE WYJŚĆ";
         view[ctl::btnTEST2].text = "SPRAWDZENIE TORÓW WE->WY";
         view[ctl::btnTestStop].text = "KONIEC TESTU";
-        kvo.Link().Mdb().Open();
-        kvo.SetConnected(true);
-        view.log.clear();
+        link->Mdb().Open();
     }
 
     void Run(const std::string& event)
     {
-        TKvoTestMode& test = kvo.TestMode();
         if (event == "start1" || event == "start2") {
-            test.SetMode(event == "start1" ? 1 : 2);
+            test.Start(event == "start1" ? TTestKind::Outputs : TTestKind::Paths);
         } else if (event == "stop") {
             test.Stop();
         } else if (event.rfind("tick", 0) == 0) {
@@ -205,13 +248,13 @@ public:
                 if (test.Tick())
                     answers.push_back("close now");
         } else if (event == "close" || event == "signal") {
-            answers.push_back(AnswerName(test.CloseQuery(event == "signal")));
+            answers.push_back(AnswerName(test.Close(event == "signal" ? TCloseBy::Signal : TCloseBy::User)));
         } else if (event == "lost") {
-            kvo.Link().Mdb().Close();
-            kvo.SetConnected(false);
+            link->Mdb().Close();
+            connected = false;
         } else if (event == "back") {
-            kvo.Link().Mdb().Open();
-            kvo.SetConnected(true);
+            link->Mdb().Open();
+            connected = true;
         } else if (event == "silent" || event == "refuse") {
             sim.AddFault({6, 1272, event == "silent" ? SimFault::Silence : SimFault::Exception});
         } else if (event == "badcrc1") {
@@ -237,7 +280,9 @@ public:
     KvoSimulator sim;
     FakeSleeper sleeper;
     FakeKvoView view;
-    TKvo kvo{view, MakeSimLink(sim, sleeper)};
+    std::unique_ptr<TKvoLink> link = MakeSimLink(sim, sleeper);
+    bool connected = true;
+    TKvoTestMode test{*link, [this] { return connected; }, view};
     Lines answers;
 };
 
@@ -251,8 +296,8 @@ TEST(KvoTestMode, CasesOfStartsTicksStopsLinkAndClose)
             bench->Run(event);
         EXPECT_EQ(bench->view.log, c.log);
         EXPECT_EQ(bench->TestWrites(), c.writes);
-        EXPECT_EQ(bench->kvo.TestMode().Mode(), c.mode);
-        EXPECT_EQ(bench->kvo.TestMode().State().stopOwed, c.stopOwed);
+        EXPECT_EQ(bench->test.State(), c.state);
+        EXPECT_EQ(bench->test.StopOwed(), c.stopOwed);
         EXPECT_EQ(bench->answers, c.answers);
         EXPECT_TRUE(bench->view.unknown.empty());
         EXPECT_TRUE(bench->view.dialogs.Done()) << "the model asks nothing";
