@@ -12,6 +12,7 @@
 
 #include "model/CommentText.h"
 #include "model/KvoNameTables.h"
+#include "model/SettingsFileLines.h"
 #include "model/nastawy.h"
 #include "platform/Cp1250.h"
 #include "platform/Stream.h"
@@ -140,6 +141,45 @@ TEST_F(KvoFileWriter, LoadedFileSavesToTheSameBytes)
     EXPECT_EQ(kvo.Port2Conf.BaudCode, 4);
     EXPECT_EQ(kvo.Port2Conf.ParityCode, 1);
     EXPECT_EQ(kvo.Port2Conf.Address, 12);
+}
+
+// A refused file stays on disk as it is: the save after the refusal writes the file loaded
+// before, with what the tabs held before.
+TEST_F(KvoFileWriter, RefusedFileIsNotWrittenOverByTheNextSave)
+{
+    const std::string golden = FileBytes(kGolden);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = golden;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::pair<const char*, std::string> refusals[] = {
+        {"a blank before the colon", replaced("Zezwolenia:", "Zezwolenia :")},
+        {"lower case", replaced("Zdarzenia:", "zdarzenia:")},
+        {"a long comment line", replaced("Uwagi;", std::string(MaxSettingsLine + 1, 'u'))},
+        {"a NUL byte", replaced("Uwagi;", std::string("Uwagi\0;", 7))},
+    };
+    const fs::path before = dir / "KVO041.txt";
+    fs::copy_file(kGolden, before);
+    const fs::path path = dir / "KVO042.txt";
+    for (const auto& [what, bytes] : refusals) {
+        SCOPED_TRACE(what);
+        KvoNames().Reset();
+        Load(before);
+        ASSERT_TRUE(Save(before)) << err;
+        const std::string saved = FileBytes(before);
+        const TSettingsImage image = kvo.SettingsImage;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        std::string loadErr;
+        ASSERT_FALSE(kvo.LoadFromFile(path.string(), loadErr));
+        EXPECT_FALSE(kvo.LoadFromFile(path.string(), loadErr)) << "twice";
+
+        ASSERT_TRUE(Save(kvo.FileName)) << err;
+        EXPECT_EQ(kvo.FileName, before.string());
+        EXPECT_EQ(FileBytes(path), bytes);
+        EXPECT_EQ(FileBytes(before), saved);
+        EXPECT_EQ(kvo.SettingsImage, image);
+    }
 }
 
 TEST_F(KvoFileWriter, EditedValuesSurviveSaveAndLoad)
