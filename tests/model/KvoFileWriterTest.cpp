@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -734,5 +735,31 @@ TEST_F(KvoFileWriter, ListOfCharactersTheFileCannotHoldIsCut)
     question += "\r\n… i w 2 dalszych liniach\r\nZostaną zapisane jako \"?\". Zapisać plik?";
     view.dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
     EXPECT_FALSE(Save(path));
+    EXPECT_EQ(FileBytes(path), FileBytes(kGolden));
+}
+
+// A line of very many distinct characters that the file cannot hold is asked about at once:
+// the list names ten of them, so no more are collected.
+TEST_F(KvoFileWriter, ALineOfManyCharactersTheFileCannotHoldIsAskedAboutAtOnce)
+{
+    const fs::path path = dir / "KVO042.txt";
+    fs::copy_file(kGolden, path);
+    Load(path);
+    std::string memo;
+    for (char32_t c = 0x10000; c < 0x10000 + 100000; ++c)
+        platform::Utf8Append(memo, c);
+    view["memoComment"].text = memo;
+    std::string question = "W pliku nastaw (strona kodowa 1250) nie da się zapisać znaków:\r\nlinia 5, komentarz:";
+    for (char32_t c = 0x10000; c < 0x10000 + 10; ++c) {
+        question += c == 0x10000 ? " \"" : ", \"";
+        platform::Utf8Append(question, c);
+        question += "\" (U+" + fmt::format("{:04X}", static_cast<std::uint32_t>(c)) + ")";
+    }
+    question += ", …\r\nZostaną zapisane jako \"?\". Zapisać plik?";
+    view.dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Save(path));
+    // Under the sanitizers about 0.2 s; searching all the characters found took almost a minute.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(FileBytes(path), FileBytes(kGolden));
 }
