@@ -194,7 +194,8 @@ bool CheckSectionHeaders(const std::vector<std::string>& lines, const std::strin
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i >= commentFirst && i < commentLast)
             continue;
-        // The names in other letters name the control buttons' section: a second one.
+        // A names header in other letters counts too: the control buttons take theirs from the
+        // first in any letters, the names from the exact one.
         const Section section = SectionOf(lines[i]);
         if (section == kNone || section == kTest)
             continue;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include "model/KvoNameTables.h"
 #include "model/SettingsFileLines.h"
@@ -352,6 +352,8 @@ TEST_F(KvoFileReader, StatesTheFileDoesNotNameShowNoName)
     EXPECT_TRUE(view["CheckBox1"].visible);
 }
 
+namespace {
+
 // What a load may change: the model's file, its lines, tables and image, and the window.
 struct LoadedState {
     std::string fileName;
@@ -379,6 +381,8 @@ LoadedState StateOf(const TKvo& kvo, const FakeKvoView& view)
         s.controls[name] = {c.text, c.visible, c.checked, c.enabled};
     return s;
 }
+
+}  // namespace
 
 // A file the reader cannot take whole is refused with its name, the line and why, before
 // anything changes: the file loaded before stays loaded as it was (so a save writes that one),
@@ -440,6 +444,7 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
             if (c.reason.empty()) {
                 EXPECT_EQ(err.rfind("błąd " + path + ": ", 0), 0u) << err;
                 EXPECT_GT(err.size(), ("błąd " + path + ": ").size()) << err;
+                EXPECT_EQ(err.find(path), err.rfind(path)) << err;  // named once
             } else {
                 EXPECT_EQ(err, "błąd " + path + c.reason);
             }
