@@ -121,31 +121,22 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
     err.clear();
     View.Log("Ładowanie nastaw z pliku " + fileName + ":");
     std::vector<std::string> lines;
-    const bool readable = ReadSettingsFileLines(fileName, lines, err);
-    if (readable && !CheckSectionHeaders(lines, fileName, err)) {
-        // A file that does not say which of two sections holds the settings is refused before
-        // anything of the one loaded before changes.
-        View.Log("Ładowanie nastaw z pliku " + err);
-        err = "błąd " + err;
+    std::string reason;
+    if (!ReadSettingsFileLines(fileName, lines, reason) || !CheckSectionHeaders(lines, fileName, reason)) {
+        // A file that cannot be read whole is refused before anything of the one loaded before
+        // changes: a later save writes that one, never over the refused file.
+        const std::string named = fileName + ": ";
+        if (!reason.starts_with(named))
+            reason = named + reason;  // the system's reason
+        View.Log("Ładowanie nastaw z pliku " + reason);
+        err = "błąd " + reason;
         return false;
     }
     Clear();
     FileName = fileName;
-    bool ok = true;
-
-    if (readable) {
-        Lines = std::move(lines);
-        Loaded = true;
-        SetVersion(ScanSections(), false);
-    } else {
-        // The reader's errors begin with the file's name already.
-        const std::string named = fileName + ": ";
-        View.Log("Ładowanie nastaw z pliku " + (err.starts_with(named) ? err : named + err));
-        // The later steps must not re-apply the lines of the file read before.
-        ok = false;
-        Lines.clear();
-        SectionsInFile.fill(false);
-    }
+    Lines = std::move(lines);
+    Loaded = true;
+    SetVersion(ScanSections(), false);
 
     SerialNumber = SerialNumberFromFileName(fileName);
     LoadKomentarzSection();
@@ -153,17 +144,11 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
         LoadPortySection();
     if (SectionsInFile[secNastawy])
         LoadNastawySection();
-    // A section that the scan found but the loader cannot read is named in the log.
-    auto sectionRead = [&](bool read, const char* header) {
-        if (!read)
-            View.Log("Ładowanie nastaw z pliku " + fileName + ": nie odczytano sekcji " + header +
-                     " (nagłówek musi być osobnym wierszem \"" + header + "\", po nim dane)");
-        return read;
-    };
-    if (SectionsInFile[secZezwolenia] && ok)
-        ok = sectionRead(LoadZezwoleniaSection(), "Zezwolenia:");
-    if (SectionsInFile[secZdarzenia] && ok)
-        ok = sectionRead(LoadZdarzeniaSection(), "Zdarzenia:");
+    // CheckSectionHeaders has found the exact headers of the sections the scan sees.
+    if (SectionsInFile[secZezwolenia])
+        LoadZezwoleniaSection();
+    if (SectionsInFile[secZdarzenia])
+        LoadZdarzeniaSection();
 
     ShowStateBitNames();
     SetupControlButtons();
@@ -172,17 +157,11 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
     View.SetControlText(ctl::edVer, VersionToStr(Version));
     ShowPort2SaveOption();
 
-    if (ok) {
-        Loaded = true;
-        SetVersion(VersionFromSections(SectionsInFile), false);
-        SetModified(false);
-        View.Log("odczytano nastawy z pliku: " + fileName);
-    } else {
-        err = "błąd " + err;
-    }
+    SetVersion(VersionFromSections(SectionsInFile), false);
+    SetModified(false);
+    View.Log("odczytano nastawy z pliku: " + fileName);
 
-    View.SetCaption(FileName.empty() ? "KVO [Nowy plik " + FormatDeviceNumber(SerialNumber) + "]"
-                                     : "KVO [" + FileName + "]");
+    View.SetCaption("KVO [" + FileName + "]");
     if (HasEvents() && EventsSerialNumber != SerialNumber)
         View.ClearEventList();
 
@@ -190,7 +169,7 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
     ShowYearOfProduction();
     View.SetControlText(ctl::edVer, VersionToStr(Version));
     View.SetControlEnabled(ctl::miOdczytRejestruZKvo, true);
-    return ok;
+    return true;
 }
 
 void TKvo::Clear()
@@ -326,11 +305,14 @@ bool TKvo::LoadZdarzeniaSection()
             break;
         if (code >= 1 && code <= TKvoNameTables::StateCount) {
             names.StateNames[code - 1] = rest;
-            SetCaptionShown(View, ctl::EventStateLabel(code), rest);
-            SetShownIfText(View, ctl::EventStateBox(code), rest);
         } else if (code >= 1001 && code <= 1000 + TKvoNameTables::CauseCount) {
             names.CauseNames[code - 1001] = Trim(rest);
         }
+    }
+    // Each state shows the name the table holds: one the section does not name is hidden.
+    for (int n = 1; n <= TKvoNameTables::StateCount; ++n) {
+        SetCaptionShown(View, ctl::EventStateLabel(n), names.StateNames[n - 1]);
+        SetShownIfText(View, ctl::EventStateBox(n), names.StateNames[n - 1]);
     }
     // Event register: the report shows the names just read.
     if (HasEvents())

@@ -28,6 +28,9 @@ const std::string kRule121(121, '-');
 const std::string kRulePermissions = "0 " + std::string(55, '-');
 const std::string kRuleEvents = "0" + std::string(8, ' ') + std::string(52, '-');
 
+// The question names at most this many lines, and characters of a line.
+constexpr std::size_t kListed = 10;
+
 // The lines a save would write, taken as text before anything is written: each character that
 // code page 1250 cannot hold, with the line it stands in and what that line holds.
 class CharacterCheck final : public platform::Stream {
@@ -35,7 +38,7 @@ public:
     struct Line {
         std::size_t number;  // 1-based line of the file
         std::string what;
-        std::vector<char32_t> characters;  // each once, in order
+        std::vector<char32_t> characters;  // each once, in order; one more than are named at most
     };
 
     void Take(const std::string& text)
@@ -50,9 +53,10 @@ public:
         if (found.empty())
             return;
         Line line{number_, What(text), {}};
-        for (char32_t c : found)
-            if (std::find(line.characters.begin(), line.characters.end(), c) == line.characters.end())
-                line.characters.push_back(c);
+        // Collecting stops where the list does, so a long line is searched in linear time.
+        for (std::size_t i = 0; i < found.size() && line.characters.size() <= kListed; ++i)
+            if (std::find(line.characters.begin(), line.characters.end(), found[i]) == line.characters.end())
+                line.characters.push_back(found[i]);
         lines_.push_back(std::move(line));
     }
     const std::vector<Line>& Lines() const { return lines_; }
@@ -112,8 +116,6 @@ std::string CharacterText(char32_t c)
 }
 
 // One line of the list: where, what, and the characters, at most kListed of each.
-constexpr std::size_t kListed = 10;
-
 std::vector<std::string> LostCharacterList(const std::vector<CharacterCheck::Line>& lines)
 {
     std::vector<std::string> list;

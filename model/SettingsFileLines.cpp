@@ -58,6 +58,28 @@ bool Matches(const std::string& line, std::initializer_list<std::string_view> he
     });
 }
 
+// The line without its leading blanks and control characters.
+std::string_view WithoutLeadingBlanks(std::string_view line)
+{
+    std::size_t first = 0;
+    while (first < line.size() && static_cast<unsigned char>(line[first]) <= 0x20)
+        ++first;
+    return line.substr(first);
+}
+
+bool StartsWithText(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && platform::SameText(text.substr(0, prefix.size()), prefix);
+}
+
+// The header a line that the scan counts for Section should have been.
+std::string ExpectedHeader(Section section, const std::string& line)
+{
+    if (section == kZezwolenia && StartsWithText(WithoutLeadingBlanks(line), "blokady"))
+        return "Blokady:";
+    return section == kZezwolenia ? "Zezwolenia:" : "Zdarzenia:";
+}
+
 }  // namespace
 
 bool ReadSettingsFileLines(const std::string& fileName, std::vector<std::string>& lines,
@@ -133,6 +155,34 @@ std::size_t SectionDataLine(const std::vector<std::string>& lines, std::string_v
     return at + 1;
 }
 
+std::array<std::size_t, 4> ScanSectionLines(const std::vector<std::string>& lines)
+{
+    std::array<std::size_t, 4> at;
+    at.fill(std::string::npos);
+    std::size_t commentFirst = 0;
+    std::size_t commentLast = 0;
+    CommentLines(lines, commentFirst, commentLast);
+    auto see = [&](Section section, std::size_t line) {
+        if (at[section] == std::string::npos)
+            at[section] = line;
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i >= commentFirst && i < commentLast)
+            continue;
+        // The names hold no blanks: only the leading ones matter.
+        const std::string_view line = WithoutLeadingBlanks(lines[i]);
+        if (StartsWithText(line, "nastawy"))
+            see(kNastawy, i);
+        if (StartsWithText(line, "blokady") || StartsWithText(line, "zezwolenia"))
+            see(kZezwolenia, i);
+        if (StartsWithText(line, "zdarzenia"))
+            see(kZdarzenia, i);
+        if (StartsWithText(line, "porty:"))
+            see(kPorty, i);
+    }
+    return at;
+}
+
 bool CheckSectionHeaders(const std::vector<std::string>& lines, const std::string& fileName, std::string& err)
 {
     std::size_t commentFirst = 0;
@@ -144,9 +194,10 @@ bool CheckSectionHeaders(const std::vector<std::string>& lines, const std::strin
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i >= commentFirst && i < commentLast)
             continue;
-        // The names are read from their exact header; one in other letters is only counted.
+        // A names header in other letters counts too: the control buttons take theirs from the
+        // first in any letters, the names from the exact one.
         const Section section = SectionOf(lines[i]);
-        if (section == kNone || section == kTest || (section == kZdarzenia && lines[i] != "Zdarzenia:"))
+        if (section == kNone || section == kTest)
             continue;
         if (seen[section] != kUnseen) {
             err = fileName + ": nagłówek \"" + lines[i] + "\" w linii " + std::to_string(i + 1) +
@@ -155,6 +206,25 @@ bool CheckSectionHeaders(const std::vector<std::string>& lines, const std::strin
             return false;
         }
         seen[section] = i;
+    }
+    // The permissions and the names that the scan counts are read from their exact header only.
+    const std::array<std::size_t, 4> scanned = ScanSectionLines(lines);
+    for (const Section section : {kZezwolenia, kZdarzenia}) {
+        const std::size_t header = seen[section];
+        if (scanned[section] == kUnseen)
+            continue;
+        if (header == kUnseen || (section == kZdarzenia && lines[header] != "Zdarzenia:")) {
+            const std::size_t line = header == kUnseen ? scanned[section] : header;
+            err = fileName + ": linia " + std::to_string(line + 1) +
+                  " nie jest odczytana jako nagłówek sekcji (nagłówek sekcji stoi sam w swojej linii, dokładnie \"" +
+                  ExpectedHeader(section, lines[line]) + "\")";
+            return false;
+        }
+        if (header + 1 == lines.size()) {
+            err = fileName + ": nagłówek \"" + lines[header] + "\" w linii " + std::to_string(header + 1) +
+                  " kończy plik; sekcja nie ma ani jednej linii";
+            return false;
+        }
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -31,7 +32,14 @@ std::size_t FindHeaderLine(const std::vector<std::string>& lines, std::initializ
 // such line is the header or it is the last line, which starts no section.
 std::size_t SectionDataLine(const std::vector<std::string>& lines, std::string_view header);
 
-// False with Err (naming FileName, the header and both of its 1-based lines) when the header of
-// a section ("Nastawy:", "Zezwolenia:" or "Blokady:", "Zdarzenia:", "Porty:") stands twice
-// outside the comment: the file does not say which one holds the section.
+// For each section that the version scan counts (the times, the permissions, the names, the
+// ports, in this order), the first line outside the comment that begins like its header, letter
+// case and leading blanks aside ("nastawy", "zezwolenia" or "blokady", "zdarzenia", "porty:");
+// npos for none.
+std::array<std::size_t, 4> ScanSectionLines(const std::vector<std::string>& lines);
+
+// False with Err (naming FileName, the line and why) when the file does not say plainly where a
+// section is: the header of a section ("Nastawy:", "Zezwolenia:" or "Blokady:", "Zdarzenia:" in
+// any letter case, "Porty:") stands twice outside the comment, or the scan sees the permissions
+// or the names where no exact header opens them, or their header is the last line.
 bool CheckSectionHeaders(const std::vector<std::string>& lines, const std::string& fileName, std::string& err);

@@ -1,7 +1,6 @@
 #include "model/nastawy.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "model/ControlNames.h"
 #include "model/KvoRoutines.h"
@@ -10,24 +9,6 @@
 #include "device/VersionListUnit.h"
 #include "platform/BitTools.h"
 #include "platform/SysUtils.h"
-
-namespace {
-
-// The line without its leading blanks and control characters.
-std::string_view WithoutLeadingBlanks(std::string_view line)
-{
-    std::size_t first = 0;
-    while (first < line.size() && static_cast<unsigned char>(line[first]) <= 0x20)
-        ++first;
-    return line.substr(first);
-}
-
-bool StartsWithText(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && platform::SameText(text.substr(0, prefix.size()), prefix);
-}
-
-}  // namespace
 
 std::uint8_t VersionFromSections(const TSectionFlags& s)
 {
@@ -130,26 +111,9 @@ void TKvo::SetCommentEditing(bool value)
 
 std::uint8_t TKvo::ScanSections()
 {
-    for (int i = 0; i < 4; ++i)
-        SectionsInFile[i] = false;
-    // The comment's lines are free text.
-    std::size_t commentFirst = 0;
-    std::size_t commentLast = 0;
-    FindTextSection(Lines, "Komentarz:", commentFirst, commentLast);
-    for (std::size_t i = 0; i < Lines.size(); ++i) {
-        if (i >= commentFirst && i < commentLast)
-            continue;
-        // The names hold no blanks: only the leading ones matter.
-        const std::string_view line = WithoutLeadingBlanks(Lines[i]);
-        if (StartsWithText(line, "nastawy"))
-            SectionsInFile[secNastawy] = true;
-        if (StartsWithText(line, "blokady") || StartsWithText(line, "zezwolenia"))
-            SectionsInFile[secZezwolenia] = true;
-        if (StartsWithText(line, "zdarzenia"))
-            SectionsInFile[secZdarzenia] = true;
-        if (StartsWithText(line, "porty:"))
-            SectionsInFile[secPorty] = true;
-    }
+    const std::array<std::size_t, 4> at = ScanSectionLines(Lines);
+    for (std::size_t i = 0; i < at.size(); ++i)
+        SectionsInFile[i] = at[i] != std::string::npos;
     return VersionFromSections(SectionsInFile);
 }
 

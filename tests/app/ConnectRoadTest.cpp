@@ -267,10 +267,13 @@ TEST_F(Road, OpensASettingsFileFromTheMenu)
     EXPECT_TRUE(form.ControlVisible("pnlComment"));
     EXPECT_EQ(form.ControlText("memoComment"), "Stacja Łęczyca, pole 3;\n\ndruga linia");
 
+    // A file that cannot be read leaves the one loaded before.
     dialogs.ExpectOpen((root / "program" / "brak.txt").string());
     dialogs.ExpectMessage("Błąd", TMsgResult::Ok);
     form.miNastawyOpenClick();
-    EXPECT_FALSE(Kvo().IsLoaded());
+    EXPECT_TRUE(Kvo().IsLoaded());
+    EXPECT_EQ(Kvo().FileName, path);
+    EXPECT_EQ(form.ControlText("CheckBox801"), "Załącz SZR");
 }
 
 TEST_F(Road, StartUpWithoutAPortShowsTheFailure)

@@ -328,6 +328,31 @@ TEST_F(FileRoad, OpeningAFileWithASectionTwiceIsRefusedWithItsLine)
     EXPECT_EQ(form.ControlText("CheckBox801"), "Załącz SZR");
 }
 
+// A file refused on opening stays on disk as it is: "Zapisz plik" then writes the file
+// loaded before, whose settings the tabs still show.
+TEST_F(FileRoad, ARefusedFileIsNotWrittenOverByTheNextSave)
+{
+    TForm1& form = ShowLoaded();
+    std::string bytes = Bytes(fs::path(KVO_MODEL_TEST_DATA) / "KVO042.txt");
+    bytes.replace(bytes.find("Zezwolenia:"), 11, "Zezwolenia :");
+    const fs::path refused = root / "program" / "KVO042.txt";
+    Write(refused, bytes);
+    dialogs.ExpectOpen(refused.string())
+        .ExpectMessage("Błąd", TMsgResult::Ok,
+                       "błąd " + refused.string() + ": linia 34 nie jest odczytana jako nagłówek sekcji (nagłówek "
+                       "sekcji stoi sam w swojej linii, dokładnie \"Zezwolenia:\")");
+    form.miNastawyOpenClick();
+    EXPECT_EQ(form.windowTitle().toStdString(), "KVO [" + Program("KVO001.txt") + "]");
+    EXPECT_EQ(form.ControlText("EditNrFabr"), "001");
+    EXPECT_EQ(form.ControlText("CheckBox801"), "Załącz SZR");
+
+    Trigger("miNastawySave");
+    EXPECT_EQ(LogCount("Zapis nastaw do pliku: " + Program("KVO001.txt")), 1);
+    EXPECT_EQ(LogCount("OK"), 1);
+    EXPECT_EQ(Bytes(refused), bytes);
+    EXPECT_EQ(Bytes(Program("KVO001.txt")).substr(0, 9), "KVO 001\r\n");
+}
+
 TEST(SelectFileDialog, PreselectsTheFirstRowAndChoosesByOkOrDoubleClick)
 {
     ScriptedWindowDialogs dialogs;

@@ -215,8 +215,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TKvo kvo(view, UnopenedLink());
     view.model = &kvo;
     std::string err;
-    if (!kvo.LoadFromFile(source.string(), err))
+    if (!kvo.LoadFromFile(source.string(), err)) {
+        // A refused file leaves the model as it was: nothing loaded that a save would write over it.
+        if (kvo.IsLoaded() || !kvo.FileName.empty())
+            std::abort();
         return 0;
+    }
 
     const bool saved = kvo.SaveToFile(target.string(), err);
     if (saved ? FileBytes(target) != FileBytes(temp) : fs::exists(target)) {

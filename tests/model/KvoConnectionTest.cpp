@@ -6,6 +6,7 @@
 #include "model/KvoLink.h"
 #include "device/MdbComp.h"
 #include "platform/Cp1250.h"
+#include "platform/Stream.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/model/SettingsFixtures.h"
 
@@ -54,6 +55,33 @@ TEST_F(KvoConnection, NoYearBesideAnotherControllersFile)
     ASSERT_TRUE(Connect()) << err;
     EXPECT_EQ(kvo.SerialNumber, 5);
     EXPECT_EQ(view["EditRokProd"].text, "####");
+}
+
+// The file of a connected controller that is refused leaves the file loaded before, which a
+// save then writes; the refused one stays as it is.
+TEST_F(KvoConnection, ARefusedFileOfTheControllerIsNotWrittenOver)
+{
+    const std::string before = WriteSettings("KVO005.txt", GoldenSettingsFile());
+    ASSERT_TRUE(kvo.LoadFromFile(before, err)) << err;
+    std::string text = GoldenSettingsFile();
+    text.replace(text.find("Zezwolenia:"), 11, "Zezwolenia :");
+    const std::string refused = WriteSettings("KVO001.txt", text);
+    const std::string bytes = platform::Utf8ToCp1250(text);
+    view.dialogs.ExpectMessage("Błąd", TMsgResult::Ok,
+                               "błąd " + refused + ": linia 33 nie jest odczytana jako nagłówek sekcji (nagłówek "
+                               "sekcji stoi sam w swojej linii, dokładnie \"Zezwolenia:\")");
+    ASSERT_TRUE(Connect()) << err;
+    EXPECT_TRUE(kvo.IsLoaded());
+    EXPECT_EQ(kvo.FileName, before);
+    EXPECT_EQ(kvo.SerialNumber, 5);
+    EXPECT_EQ(kvo.Version, 3);
+    EXPECT_EQ(view["CheckBox801"].text, "Załącz SZR");
+
+    view.controls["memoComment"];
+    ASSERT_TRUE(kvo.SaveToFile(kvo.FileName, err)) << err;
+    std::string saved;
+    ASSERT_TRUE(platform::ReadWholeFile(refused, saved));
+    EXPECT_EQ(saved, bytes);
 }
 
 TEST_F(KvoConnection, SeveralFilesAreChosenOrTheChoiceCancelled)

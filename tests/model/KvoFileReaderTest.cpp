@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include "model/KvoNameTables.h"
 #include "model/SettingsFileLines.h"
@@ -169,24 +171,6 @@ TEST_F(KvoFileReader, LenientHandEditedFile)
     EXPECT_EQ(kvo.Comment, (std::vector<std::string>{"linia"}));
 }
 
-TEST_F(KvoFileReader, NamesSectionNotFoundExactlyFails)
-{
-    const std::string golden = GoldenSettingsFile();
-    for (const char* header : {"zdarzenia:", "Zdarzenia: "}) {
-        const std::string path = Write("B012.txt", Replace(golden, "Zdarzenia:", header));
-        EXPECT_FALSE(Load(path));
-        EXPECT_EQ(err, "błąd ");
-        // The log says which section failed.
-        EXPECT_EQ(view.log.back().rfind("Ładowanie nastaw z pliku " + path + ": nie odczytano sekcji Zdarzenia:", 0), 0u)
-            << view.log.back();
-        EXPECT_TRUE(kvo.IsLoaded());  // the file itself was read
-        EXPECT_EQ(kvo.Version, 3);  // from the scan only
-    }
-    // A permissions header that is the last line counts as not found.
-    EXPECT_FALSE(Load(Write("C012.txt", "Nastawy:\r\nZezwolenia:\r\n")));
-    EXPECT_EQ(err, "błąd ");
-}
-
 // The comment is free text: a line of it that begins like a section makes no section.
 TEST_F(KvoFileReader, CommentLinesMakeNoSections)
 {
@@ -262,56 +246,6 @@ TEST_F(KvoFileReader, OutOfRangeCodesTouchNothing)
     for (const std::string& name : KvoNames().StateNames)
         named += !name.empty();
     EXPECT_EQ(named, 1);
-}
-
-TEST_F(KvoFileReader, UnreadableFileDoesNotReapplyThePreviousOne)
-{
-    ASSERT_TRUE(Load(Write("KVO012.txt", GoldenSettingsFile())));
-    view["Port1_bps"].text = "changed";
-    KvoNames().StateNames[0] = "changed";
-    const std::string missing = (dir / "KVO013.txt").string();
-    EXPECT_FALSE(Load(missing));
-    EXPECT_EQ(err.rfind("błąd ", 0), 0u);
-    EXPECT_GT(err.size(), 6u);  // the system's reason follows
-    // The log line names the file once, then the reason.
-    const std::string prefix = "Ładowanie nastaw z pliku " + missing + ": ";
-    const auto line = std::find_if(view.log.begin(), view.log.end(),
-                                   [&](const std::string& l) { return l.starts_with(prefix); });
-    ASSERT_NE(line, view.log.end());
-    EXPECT_EQ(line->find(missing), line->rfind(missing)) << *line;
-    EXPECT_GT(line->size(), prefix.size()) << *line;
-    EXPECT_FALSE(kvo.IsLoaded());
-    EXPECT_EQ(kvo.Version, 0);
-    EXPECT_TRUE(kvo.Lines.empty());
-    EXPECT_EQ(kvo.SerialNumber, 13);
-    EXPECT_EQ(view["Port1_bps"].text, "changed");
-    EXPECT_EQ(KvoNames().StateNames[0], "changed");
-    EXPECT_FALSE(view["CheckBox801"].visible);
-    EXPECT_EQ(view.caption, "KVO [" + missing + "]");
-}
-
-// A NUL byte fails the load with its line; nothing of the file is applied.
-TEST_F(KvoFileReader, NulByteFailsTheLoadNamingTheLine)
-{
-    std::string text = GoldenSettingsFile();
-    text.insert(text.find("Nastawy:"), std::string(1, '\0'));
-    const std::string path = Write("KVO012.txt", text);
-    EXPECT_FALSE(Load(path));
-    const std::string line = std::to_string(std::count(text.begin(), text.begin() + text.find('\0'), '\n') + 1);
-    EXPECT_EQ(err, "błąd " + path + ": bajt 0 w linii " + line);
-    EXPECT_FALSE(kvo.IsLoaded());
-    EXPECT_TRUE(kvo.Comment.empty());
-    EXPECT_FALSE(view["CheckBox801"].visible);
-}
-
-TEST_F(KvoFileReader, OverlongLineFailsTheLoadNamingTheLine)
-{
-    const std::string path = Write("KVO012.txt", "KVO 012\r\n\r\nNastawy:\r\nx\r\n 1 nst  " +
-                                                     std::string(MaxSettingsLine, '1') + "  ms\r\n");
-    EXPECT_FALSE(Load(path));
-    EXPECT_EQ(err, "błąd " + path + ": linia 5 dłuższa niż 262144 bajtów");
-    EXPECT_FALSE(kvo.IsLoaded());
-    EXPECT_EQ(view.grid[1][1], "");
 }
 
 TEST_F(KvoFileReader, NameWithoutDigitsNamesNoButtons)
@@ -398,58 +332,139 @@ TEST_F(KvoFileReader, CommentEndsAtAHeaderThatStandsOnlyThere)
     }
 }
 
-// Where the file does not say which of two headers opens a section, it is refused with the
-// header and both its lines, and the file loaded before stays loaded as it was.
-TEST_F(KvoFileReader, SectionHeaderTwiceIsRefusedNamingItsLines)
+// After a load each state of tab "Zdarzenia" shows the name the table holds: one the file does
+// not name shows none, whatever the file loaded before named it.
+TEST_F(KvoFileReader, StatesTheFileDoesNotNameShowNoName)
+{
+    const std::string golden = GoldenSettingsFile();
+    ASSERT_TRUE(Load(Write("KVO012.txt", golden))) << err;
+    ASSERT_EQ(view["zdLabel160"].text, "Ostatni stan");
+    ASSERT_TRUE(Load(Write("KVO013.txt", Replace(golden, "160\tOstatni stan\r\n", "")))) << err;
+    EXPECT_EQ(KvoNames().StateNames[159], "");
+    for (int n : {2, 3, 160}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(view["zdLabel" + std::to_string(n)].text, "");
+        EXPECT_FALSE(view["zdLabel" + std::to_string(n)].visible);
+        EXPECT_FALSE(view["CheckBox" + std::to_string(n)].visible);
+    }
+    EXPECT_EQ(view["zdLabel1"].text, "Wyłącznik Q1 zał");
+    EXPECT_TRUE(view["zdLabel1"].visible);
+    EXPECT_TRUE(view["CheckBox1"].visible);
+}
+
+namespace {
+
+// What a load may change: the model's file, its lines, tables and image, and the window.
+struct LoadedState {
+    std::string fileName;
+    std::int32_t serialNumber;
+    bool loaded;
+    std::uint8_t version;
+    std::vector<std::string> lines;
+    std::vector<std::string> comment;
+    TSectionFlags inFile, read;
+    TSettingsImage image;
+    std::array<std::string, TKvoNameTables::StateCount> states;
+    std::array<std::string, TKvoNameTables::CauseCount> causes;
+    std::map<std::string, std::tuple<std::string, bool, bool, bool>> controls;
+    std::array<std::array<std::string, 3>, 21> grid;
+    std::string caption;
+    bool operator==(const LoadedState&) const = default;
+};
+
+LoadedState StateOf(const TKvo& kvo, const FakeKvoView& view)
+{
+    LoadedState s{kvo.FileName, kvo.SerialNumber, kvo.Loaded, kvo.Version, kvo.Lines, kvo.Comment,
+                  kvo.SectionsInFile, kvo.SectionsRead, kvo.SettingsImage, KvoNames().StateNames,
+                  KvoNames().CauseNames, {}, view.grid, view.caption};
+    for (const auto& [name, c] : view.controls)
+        s.controls[name] = {c.text, c.visible, c.checked, c.enabled};
+    return s;
+}
+
+}  // namespace
+
+// A file the reader cannot take whole is refused with its name, the line and why, before
+// anything changes: the file loaded before stays loaded as it was (so a save writes that one),
+// and a model that held none holds none.
+TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
 {
     const std::string golden = GoldenSettingsFile();
     const std::string goldenPath = Write("KVO012.txt", golden);
     const std::string ports = golden.substr(golden.find("Porty:"), golden.find("Test we-wy:") - golden.find("Porty:"));
+    const std::string withNul = Replace(golden, "Nastawy:", std::string("Nast\0awy:", 9));
+    const std::string notAHeader = " nie jest odczytana jako nagłówek sekcji (nagłówek sekcji stoi sam w swojej linii, "
+                                   "dokładnie ";
+    auto twice = [](const char* header, int line, const char* first, int firstLine) {
+        return std::string(": nagłówek \"") + header + "\" w linii " + std::to_string(line) + " powtarza sekcję \"" +
+               first + "\" z linii " + std::to_string(firstLine) + "; nie wiadomo, którą odczytać";
+    };
     struct Case {
-        std::string text;
-        const char* header;
-        int line;
-        const char* first;
-        int firstLine;
+        std::string text;    // empty: no such file
+        std::string reason;  // after the file's name; empty: the system's
     };
     const Case cases[] = {
-        // Two sections after the comment.
-        {golden + "Zezwolenia:\r\n801  Inny  0\r\n0 -------\r\n", "Zezwolenia:", 58, "Zezwolenia:", 33},
-        {golden + "Blokady:\r\n801  Inny  0\r\n", "Blokady:", 58, "Zezwolenia:", 33},
+        // A section's header twice after the comment.
+        {golden + "Zezwolenia:\r\n801  Inny  0\r\n0 -------\r\n", twice("Zezwolenia:", 58, "Zezwolenia:", 33)},
+        {golden + "Blokady:\r\n801  Inny  0\r\n", twice("Blokady:", 58, "Zezwolenia:", 33)},
         // "Porty:" in the comment stands nowhere else, so the comment may end there and its
         // "Zezwolenia:" stands twice.
         {Replace(Replace(golden, ports, ""), "druga linia\r\n", "druga linia\r\nZezwolenia:\r\nPorty:\r\n"),
-         "Zezwolenia:", 35, "Zezwolenia:", 8},
+         twice("Zezwolenia:", 35, "Zezwolenia:", 8)},
         // A comment without a rule.
-        {"Komentarz:\r\nabc\r\nNastawy:\r\n\r\n 1 a  1  ms\r\nNastawy:\r\n\r\n 1 b  2  ms\r\n", "Nastawy:", 6,
-         "Nastawy:", 3},
+        {"Komentarz:\r\nabc\r\nNastawy:\r\n\r\n 1 a  1  ms\r\nNastawy:\r\n\r\n 1 b  2  ms\r\n",
+         twice("Nastawy:", 6, "Nastawy:", 3)},
+        // The names in other letters: the buttons would take one section, the names the other.
+        {Replace(golden, "Zdarzenia:", "ZDARZENIA:\r\n31\tInny\r\n0 -------\r\nZdarzenia:"),
+         twice("Zdarzenia:", 41, "ZDARZENIA:", 38)},
+        {golden + "zdarzenia:\r\n31\tInny\r\n", twice("zdarzenia:", 58, "Zdarzenia:", 38)},
+        // A header the version scan sees that is not the header alone.
+        {Replace(golden, "Zezwolenia:", "Zezwolenia :"), ": linia 33" + notAHeader + "\"Zezwolenia:\")"},
+        {Replace(golden, "Zezwolenia:", "blokady:"), ": linia 33" + notAHeader + "\"Blokady:\")"},
+        {Replace(golden, "Zezwolenia:", "\x01Zezwolenia:"), ": linia 33" + notAHeader + "\"Zezwolenia:\")"},
+        {Replace(golden, "Zdarzenia:", "zdarzenia:"), ": linia 38" + notAHeader + "\"Zdarzenia:\")"},
+        {Replace(golden, "Zdarzenia:", "Zdarzenia: "), ": linia 38" + notAHeader + "\"Zdarzenia:\")"},
+        // A header that is the last line starts no section.
+        {golden.substr(0, golden.find("Zdarzenia:")) + "Zdarzenia:\r\n",
+         ": nagłówek \"Zdarzenia:\" w linii 38 kończy plik; sekcja nie ma ani jednej linii"},
+        {"Nastawy:\r\nZezwolenia:\r\n", ": nagłówek \"Zezwolenia:\" w linii 2 kończy plik; sekcja nie ma ani jednej linii"},
+        // Bytes no settings file holds.
+        {withNul, ": bajt 0 w linii 10"},
+        {Replace(golden, "druga linia", std::string(MaxSettingsLine + 1, 'x')), ": linia 7 dłuższa niż 262144 bajtów"},
+        {"", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.reason);
+        const std::string path = (dir / "KVO013.txt").string();
+        fs::remove(path);
+        if (!c.text.empty())
+            std::ofstream(path, std::ios::binary) << platform::Utf8ToCp1250(c.text);
+        auto refused = [&] {
+            EXPECT_FALSE(Load(path));
+            if (c.reason.empty()) {
+                EXPECT_EQ(err.rfind("błąd " + path + ": ", 0), 0u) << err;
+                EXPECT_GT(err.size(), ("błąd " + path + ": ").size()) << err;
+                EXPECT_EQ(err.find(path), err.rfind(path)) << err;  // named once
+            } else {
+                EXPECT_EQ(err, "błąd " + path + c.reason);
+            }
+            EXPECT_EQ(view.log.back(), "Ładowanie nastaw z pliku " + err.substr(std::string("błąd ").size()));
+        };
+        {
+            SCOPED_TRACE("no file loaded before");
+            KvoNames().Reset();
+            TKvo fresh{view, NewLink()};
+            refused();
+            EXPECT_FALSE(fresh.IsLoaded());
+            EXPECT_EQ(fresh.FileName, "");
+        }
         KvoNames().Reset();
         ASSERT_TRUE(Load(goldenPath)) << err;
         view["Port1_bps"].text = "changed";
-        const TSettingsImage image = kvo.SettingsImage;
-        const std::vector<std::string> lines = kvo.Lines;
-        const std::string path = Write("KVO013.txt", c.text);
-        EXPECT_FALSE(Load(path));
-        const std::string reason = path + ": nagłówek \"" + c.header + "\" w linii " + std::to_string(c.line) +
-                                   " powtarza sekcję \"" + c.first + "\" z linii " + std::to_string(c.firstLine) +
-                                   "; nie wiadomo, którą odczytać";
-        EXPECT_EQ(err, "błąd " + reason);
-        EXPECT_EQ(view.log.back(), "Ładowanie nastaw z pliku " + reason);
+        const LoadedState before = StateOf(kvo, view);
+        refused();
+        EXPECT_TRUE(StateOf(kvo, view) == before);
         EXPECT_EQ(kvo.FileName, goldenPath);
-        EXPECT_EQ(kvo.SerialNumber, 12);
-        EXPECT_EQ(view.caption, "KVO [" + goldenPath + "]");
         EXPECT_TRUE(kvo.IsLoaded());
-        EXPECT_EQ(kvo.Version, 3);
-        EXPECT_EQ(kvo.Lines, lines);
-        EXPECT_EQ(kvo.SettingsImage, image);
-        EXPECT_EQ(kvo.Comment, (std::vector<std::string>{"Stacja Łęczyca, pole 3;", "", "druga linia"}));
-        EXPECT_EQ(view.grid[1][0], "nst_trSZR");
-        EXPECT_TRUE(view["CheckBox801"].checked);
-        EXPECT_TRUE(view["CheckBox801"].visible);
-        EXPECT_EQ(KvoNames().StateNames[0], "Wyłącznik Q1 zał");
-        EXPECT_EQ(view["Port1_bps"].text, "changed");
     }
 }

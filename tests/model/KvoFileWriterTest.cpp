@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "model/CommentText.h"
 #include "model/KvoNameTables.h"
+#include "model/SettingsFileLines.h"
 #include "model/nastawy.h"
 #include "platform/Cp1250.h"
 #include "platform/Stream.h"
@@ -140,6 +142,45 @@ TEST_F(KvoFileWriter, LoadedFileSavesToTheSameBytes)
     EXPECT_EQ(kvo.Port2Conf.BaudCode, 4);
     EXPECT_EQ(kvo.Port2Conf.ParityCode, 1);
     EXPECT_EQ(kvo.Port2Conf.Address, 12);
+}
+
+// A refused file stays on disk as it is: the save after the refusal writes the file loaded
+// before, with what the tabs held before.
+TEST_F(KvoFileWriter, RefusedFileIsNotWrittenOverByTheNextSave)
+{
+    const std::string golden = FileBytes(kGolden);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = golden;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::pair<const char*, std::string> refusals[] = {
+        {"a blank before the colon", replaced("Zezwolenia:", "Zezwolenia :")},
+        {"lower case", replaced("Zdarzenia:", "zdarzenia:")},
+        {"a long comment line", replaced("Uwagi;", std::string(MaxSettingsLine + 1, 'u'))},
+        {"a NUL byte", replaced("Uwagi;", std::string("Uwagi\0;", 7))},
+    };
+    const fs::path before = dir / "KVO041.txt";
+    fs::copy_file(kGolden, before);
+    const fs::path path = dir / "KVO042.txt";
+    for (const auto& [what, bytes] : refusals) {
+        SCOPED_TRACE(what);
+        KvoNames().Reset();
+        Load(before);
+        ASSERT_TRUE(Save(before)) << err;
+        const std::string saved = FileBytes(before);
+        const TSettingsImage image = kvo.SettingsImage;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        std::string loadErr;
+        ASSERT_FALSE(kvo.LoadFromFile(path.string(), loadErr));
+        EXPECT_FALSE(kvo.LoadFromFile(path.string(), loadErr)) << "twice";
+
+        ASSERT_TRUE(Save(kvo.FileName)) << err;
+        EXPECT_EQ(kvo.FileName, before.string());
+        EXPECT_EQ(FileBytes(path), bytes);
+        EXPECT_EQ(FileBytes(before), saved);
+        EXPECT_EQ(kvo.SettingsImage, image);
+    }
 }
 
 TEST_F(KvoFileWriter, EditedValuesSurviveSaveAndLoad)
@@ -694,5 +735,31 @@ TEST_F(KvoFileWriter, ListOfCharactersTheFileCannotHoldIsCut)
     question += "\r\n… i w 2 dalszych liniach\r\nZostaną zapisane jako \"?\". Zapisać plik?";
     view.dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
     EXPECT_FALSE(Save(path));
+    EXPECT_EQ(FileBytes(path), FileBytes(kGolden));
+}
+
+// A line of very many distinct characters that the file cannot hold is asked about at once:
+// the list names ten of them, so no more are collected.
+TEST_F(KvoFileWriter, ALineOfManyCharactersTheFileCannotHoldIsAskedAboutAtOnce)
+{
+    const fs::path path = dir / "KVO042.txt";
+    fs::copy_file(kGolden, path);
+    Load(path);
+    std::string memo;
+    for (char32_t c = 0x10000; c < 0x10000 + 100000; ++c)
+        platform::Utf8Append(memo, c);
+    view["memoComment"].text = memo;
+    std::string question = "W pliku nastaw (strona kodowa 1250) nie da się zapisać znaków:\r\nlinia 5, komentarz:";
+    for (char32_t c = 0x10000; c < 0x10000 + 10; ++c) {
+        question += c == 0x10000 ? " \"" : ", \"";
+        platform::Utf8Append(question, c);
+        question += "\" (U+" + fmt::format("{:04X}", static_cast<std::uint32_t>(c)) + ")";
+    }
+    question += ", …\r\nZostaną zapisane jako \"?\". Zapisać plik?";
+    view.dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Save(path));
+    // Under the sanitizers about 0.2 s; searching all the characters found took almost a minute.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(FileBytes(path), FileBytes(kGolden));
 }
