@@ -1,5 +1,6 @@
 // The settings file writer: the question about characters that code page 1250 cannot hold, for a
-// comment line of N distinct such characters (the save stops at the question, answered No).
+// comment line of N distinct such characters (the save stops at the question, answered No),
+// beside the plain conversion of the same text to the code page.
 
 #include <benchmark/benchmark.h>
 
@@ -10,12 +11,21 @@
 #include "device/MdbComp.h"
 #include "model/KvoLink.h"
 #include "model/nastawy.h"
+#include "platform/Cp1250.h"
 #include "platform/Utf8.h"
 #include "tests/model/HeadlessKvoView.h"
 #include "tests/support/SilentDialogs.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+std::string DistinctCharacters(std::int64_t count)
+{
+    std::string text;
+    for (char32_t c = 0x10000; c < 0x10000 + static_cast<char32_t>(count); ++c)
+        platform::Utf8Append(text, c);
+    return text;
+}
 
 class BenchView : public HeadlessKvoView {
 public:
@@ -29,10 +39,7 @@ void BM_SaveQuestionOfDistinctCharacters(benchmark::State& state)
     const std::string path = (temp.Path() / "KVO001.txt").string();
     BenchView view;
     TKvo kvo{view, std::make_unique<TKvoLink>(std::make_unique<TMdb>(), "")};
-    std::string memo;
-    for (char32_t c = 0x10000; c < 0x10000 + static_cast<char32_t>(state.range(0)); ++c)
-        platform::Utf8Append(memo, c);
-    view["memoComment"].text = memo;
+    view["memoComment"].text = DistinctCharacters(state.range(0));
     for (auto _ : state) {
         std::string err;
         benchmark::DoNotOptimize(kvo.SaveToFile(path, err));
@@ -40,8 +47,22 @@ void BM_SaveQuestionOfDistinctCharacters(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+void BM_PlainConversionOfTheSameText(benchmark::State& state)
+{
+    const std::string text = DistinctCharacters(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::Utf8ToCp1250(text));
+    state.SetComplexityN(state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(BM_PlainConversionOfTheSameText)
+    ->Arg(10000)
+    ->Arg(70000)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveQuestionOfDistinctCharacters)
     ->Arg(10000)
     ->Arg(70000)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -757,9 +756,8 @@ TEST_F(KvoFileWriter, ALineOfManyCharactersTheFileCannotHoldIsAskedAboutAtOnce)
     }
     question += ", …\r\nZostaną zapisane jako \"?\". Zapisać plik?";
     view.dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
-    const auto start = std::chrono::steady_clock::now();
+    // Under the sanitizers about 0.2 s; searching all the characters found took almost a minute
+    // (bench/SettingsFileBench.cpp measures it).
     EXPECT_FALSE(Save(path));
-    // Under the sanitizers about 0.2 s; searching all the characters found took almost a minute.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(FileBytes(path), FileBytes(kGolden));
 }
