@@ -17,6 +17,7 @@ constexpr std::uint16_t kCommitRegister = 900;
 constexpr const char* kNotReadable = "niedostępna";
 constexpr const char* kPort2Written = "Zapisano nastawy portu 2";
 constexpr const char* kPort2Unknown = " Nie wiadomo, czy zapisano nastawy portu 2";
+constexpr const char* kPort2PartlyStored = " Nastawy portu 2 zapisane częściowo";
 // What a read-back after a write found.
 constexpr const char* kNotKept = "Odczyt kontrolny po zapisie: KVO nie zapisało nastaw: ";
 constexpr const char* kHeldAsWritten = "Odczyt kontrolny potwierdził zapis nastaw: ";
@@ -491,11 +492,17 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
         if (written != TWriteOutcome::Confirmed) {
             progress.unconfirmed = {name};
             progress.port2Unanswered = written == TWriteOutcome::Unknown;
+            // Port 2 keeps what it confirmed before, without a commit.
+            TStoredCheck check;
+            check.held = progress.port2;
+            check.lost = {name};
+            check.unknown = progress.port2Unanswered;
+            WriteOutcome = check.Outcome();
             if (written == TWriteOutcome::Failed) {
-                View.SetStatusText(1, " Błąd zapisu");
+                View.SetStatusText(1, WriteOutcome == TSettingsWriteOutcome::PartlyStored ? kPort2PartlyStored
+                                                                                          : " Błąd zapisu");
                 err = "Błąd zapisu parametrów portu szeregowego 2";
             } else {
-                WriteOutcome = TSettingsWriteOutcome::Unknown;
                 View.SetStatusText(1, kPort2Unknown);
                 err = "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " +
                       name;
@@ -520,8 +527,7 @@ bool TKvo::WritePort2Settings(std::string& err, TWriteProgress* road)
     }
     WriteOutcome = check.Outcome();
     if (WriteOutcome != TSettingsWriteOutcome::Stored) {
-        View.SetStatusText(1, WriteOutcome == TSettingsWriteOutcome::NotStored ? " Błąd zapisu"
-                                                                               : " Nastawy portu 2 zapisane częściowo");
+        View.SetStatusText(1, WriteOutcome == TSettingsWriteOutcome::NotStored ? " Błąd zapisu" : kPort2PartlyStored);
         err = kNotKept + Joined(check.lost);
         if (!check.held.empty())
             err += "\r\n" + (kHeldAsWritten + Joined(check.held)) + ".";

@@ -473,6 +473,9 @@ TEST_F(KvoWrite, Port2WriteCountsAsStoredOnlyWhenReadBack)
          " Nastawy portu 2 zapisane częściowo", TSettingsWriteOutcome::PartlyStored},
         {"rate refused", {6, 891, SimFault::Exception}, 0, false,
          "Błąd zapisu parametrów portu szeregowego 2", " Błąd zapisu", TSettingsWriteOutcome::NotStored},
+        {"parity refused", {6, 892, SimFault::Exception}, 0, false,
+         "Błąd zapisu parametrów portu szeregowego 2\r\nZapisano do KVO przed błędem: " + kPort2Rate + ".",
+         " Nastawy portu 2 zapisane częściowo", TSettingsWriteOutcome::PartlyStored},
         {"parity unanswered", {6, 892, SimFault::Silence}, 0, false,
          "Brak odpowiedzi na zapis parametrów portu szeregowego 2: nie wiadomo, czy KVO zapisało " +
              kPort2Parity + "\r\nZapisano do KVO przed błędem: " + kPort2Rate + ".",
