@@ -44,11 +44,19 @@ bool EndsText(const std::string& line)
     return IsRule(line) || (!line.empty() && line.back() == ':');
 }
 
-// The comment's lines [First, Last); an empty range when the file has no comment.
-void CommentLines(const std::vector<std::string>& lines, std::size_t& first, std::size_t& last)
+// The comment's lines [first, last); an empty range when the file has no comment.
+struct CommentRange {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool Holds(std::size_t line) const { return line >= first && line < last; }
+};
+
+CommentRange CommentOf(const std::vector<std::string>& lines)
 {
-    if (!FindTextSection(lines, kComment, first, last))
-        first = last = 0;
+    CommentRange comment;
+    if (!FindTextSection(lines, kComment, comment.first, comment.last))
+        comment = {};
+    return comment;
 }
 
 bool Matches(const std::string& line, std::initializer_list<std::string_view> headers, bool ignoreCase)
@@ -73,11 +81,18 @@ bool StartsWithText(std::string_view text, std::string_view prefix)
 }
 
 // The header a line that the scan counts for Section should have been.
-std::string ExpectedHeader(Section section, const std::string& line)
+const char* ExpectedHeader(Section section, const std::string& line)
 {
-    if (section == kZezwolenia && StartsWithText(WithoutLeadingBlanks(line), "blokady"))
-        return "Blokady:";
-    return section == kZezwolenia ? "Zezwolenia:" : "Zdarzenia:";
+    switch (section) {
+    case kNastawy:
+        return "Nastawy:";
+    case kZezwolenia:
+        return StartsWithText(WithoutLeadingBlanks(line), "blokady") ? "Blokady:" : "Zezwolenia:";
+    case kZdarzenia:
+        return "Zdarzenia:";
+    default:
+        return "Porty:";
+    }
 }
 
 }  // namespace
@@ -135,13 +150,9 @@ bool FindTextSection(const std::vector<std::string>& lines, std::string_view hea
 std::size_t FindHeaderLine(const std::vector<std::string>& lines, std::initializer_list<std::string_view> headers,
                            bool ignoreCase)
 {
-    std::size_t commentFirst = 0;
-    std::size_t commentLast = 0;
-    CommentLines(lines, commentFirst, commentLast);
+    const CommentRange comment = CommentOf(lines);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i == commentFirst && commentFirst < commentLast)
-            i = commentLast;
-        if (i < lines.size() && Matches(lines[i], headers, ignoreCase))
+        if (!comment.Holds(i) && Matches(lines[i], headers, ignoreCase))
             return i;
     }
     return std::string::npos;
@@ -159,15 +170,13 @@ std::array<std::size_t, 4> ScanSectionLines(const std::vector<std::string>& line
 {
     std::array<std::size_t, 4> at;
     at.fill(std::string::npos);
-    std::size_t commentFirst = 0;
-    std::size_t commentLast = 0;
-    CommentLines(lines, commentFirst, commentLast);
+    const CommentRange comment = CommentOf(lines);
     auto see = [&](Section section, std::size_t line) {
         if (at[section] == std::string::npos)
             at[section] = line;
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i >= commentFirst && i < commentLast)
+        if (comment.Holds(i))
             continue;
         // The names hold no blanks: only the leading ones matter.
         const std::string_view line = WithoutLeadingBlanks(lines[i]);
@@ -185,14 +194,12 @@ std::array<std::size_t, 4> ScanSectionLines(const std::vector<std::string>& line
 
 bool CheckSectionHeaders(const std::vector<std::string>& lines, const std::string& fileName, std::string& err)
 {
-    std::size_t commentFirst = 0;
-    std::size_t commentLast = 0;
-    CommentLines(lines, commentFirst, commentLast);
+    const CommentRange comment = CommentOf(lines);
     constexpr std::size_t kUnseen = std::string::npos;
     std::array<std::size_t, kSectionCount> seen;
     seen.fill(kUnseen);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i >= commentFirst && i < commentLast)
+        if (comment.Holds(i))
             continue;
         // A names header in other letters counts too: the control buttons take theirs from the
         // first in any letters, the names from the exact one.
@@ -207,9 +214,10 @@ bool CheckSectionHeaders(const std::vector<std::string>& lines, const std::strin
         }
         seen[section] = i;
     }
-    // The permissions and the names that the scan counts are read from their exact header only.
+    // A section that the scan counts is read from its exact header only: without it the section
+    // would be saved as the reader left it, empty.
     const std::array<std::size_t, 4> scanned = ScanSectionLines(lines);
-    for (const Section section : {kZezwolenia, kZdarzenia}) {
+    for (const Section section : {kNastawy, kZezwolenia, kZdarzenia, kPorty}) {
         const std::size_t header = seen[section];
         if (scanned[section] == kUnseen)
             continue;
@@ -220,7 +228,8 @@ bool CheckSectionHeaders(const std::vector<std::string>& lines, const std::strin
                   ExpectedHeader(section, lines[line]) + "\")";
             return false;
         }
-        if (header + 1 == lines.size()) {
+        // The permissions and the names need a line; the others read as a file cut short.
+        if ((section == kZezwolenia || section == kZdarzenia) && header + 1 == lines.size()) {
             err = fileName + ": nagłówek \"" + lines[header] + "\" w linii " + std::to_string(header + 1) +
                   " kończy plik; sekcja nie ma ani jednej linii";
             return false;

@@ -40,6 +40,6 @@ std::array<std::size_t, 4> ScanSectionLines(const std::vector<std::string>& line
 
 // False with Err (naming FileName, the line and why) when the file does not say plainly where a
 // section is: the header of a section ("Nastawy:", "Zezwolenia:" or "Blokady:", "Zdarzenia:" in
-// any letter case, "Porty:") stands twice outside the comment, or the scan sees the permissions
-// or the names where no exact header opens them, or their header is the last line.
+// any letter case, "Porty:") stands twice outside the comment, or the scan sees a section where
+// no exact header opens it, or the header of the permissions or of the names is the last line.
 bool CheckSectionHeaders(const std::vector<std::string>& lines, const std::string& fileName, std::string& err);

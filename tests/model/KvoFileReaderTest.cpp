@@ -424,6 +424,8 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
         {Replace(golden, "Zezwolenia:", "\x01Zezwolenia:"), ": linia 33" + notAHeader + "\"Zezwolenia:\")"},
         {Replace(golden, "Zdarzenia:", "zdarzenia:"), ": linia 38" + notAHeader + "\"Zdarzenia:\")"},
         {Replace(golden, "Zdarzenia:", "Zdarzenia: "), ": linia 38" + notAHeader + "\"Zdarzenia:\")"},
+        {Replace(golden, "Nastawy:", "Nastawy :"), ": linia 10" + notAHeader + "\"Nastawy:\")"},
+        {Replace(golden, "Porty:", " Porty:"), ": linia 49" + notAHeader + "\"Porty:\")"},
         // A header that is the last line starts no section.
         {golden.substr(0, golden.find("Zdarzenia:")) + "Zdarzenia:\r\n",
          ": nagłówek \"Zdarzenia:\" w linii 38 kończy plik; sekcja nie ma ani jednej linii"},
@@ -439,8 +441,9 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
         fs::remove(path);
         if (!c.text.empty())
             std::ofstream(path, std::ios::binary) << platform::Utf8ToCp1250(c.text);
-        auto refused = [&] {
-            EXPECT_FALSE(Load(path));
+        auto refused = [&](TKvo& model) {
+            err = "stale";
+            EXPECT_FALSE(model.LoadFromFile(path, err));
             if (c.reason.empty()) {
                 EXPECT_EQ(err.rfind("błąd " + path + ": ", 0), 0u) << err;
                 EXPECT_GT(err.size(), ("błąd " + path + ": ").size()) << err;
@@ -454,7 +457,7 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
             SCOPED_TRACE("no file loaded before");
             KvoNames().Reset();
             TKvo fresh{view, NewLink()};
-            refused();
+            refused(fresh);
             EXPECT_FALSE(fresh.IsLoaded());
             EXPECT_EQ(fresh.FileName, "");
         }
@@ -462,7 +465,7 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
         ASSERT_TRUE(Load(goldenPath)) << err;
         view["Port1_bps"].text = "changed";
         const LoadedState before = StateOf(kvo, view);
-        refused();
+        refused(kvo);
         EXPECT_TRUE(StateOf(kvo, view) == before);
         EXPECT_EQ(kvo.FileName, goldenPath);
         EXPECT_TRUE(kvo.IsLoaded());
