@@ -50,14 +50,6 @@ void ParseFlagFields(const std::vector<std::string>& fields, bool& checked, std:
     }
 }
 
-// FindSection over the lines outside the comment: a line of the comment is text.
-bool FindSectionOutsideComment(TKvo& kvo, const std::string& name)
-{
-    const std::size_t at = FindHeaderLine(kvo.Lines, {name + ":"}, true);
-    kvo.LineIdx = static_cast<std::int32_t>(at == std::string::npos ? kvo.Lines.size() : at + 1);
-    return at != std::string::npos;
-}
-
 }  // namespace
 
 void ParseFlagLine(const std::string& line, bool& checked, std::string& caption, bool& hasCaption)
@@ -345,7 +337,7 @@ void TKvo::SetupControlButtons()
 
     View.SetControlVisible(ctl::tsSterowanie, false);
 
-    if (!FindSectionOutsideComment(*this, "Zdarzenia") || SerialNumber <= 0)
+    if (!FindSection("Zdarzenia") || SerialNumber <= 0)
         return;
     std::int32_t code = 0;
     std::string rest;
@@ -388,7 +380,7 @@ void TKvo::HidePasswordsTab()
 
 void TKvo::ShowTestTab()
 {
-    SectionsInFile[secTest] = FindSectionOutsideComment(*this, "Test we-wy");
+    SectionsInFile[secTest] = FindSection("Test we-wy");
     View.SetControlVisible(ctl::tsTEST, SectionsInFile[secTest]);
 }
 

@@ -1,14 +1,11 @@
 #include "model/nastawy.h"
 
-#include <algorithm>
-
 #include "model/ControlNames.h"
 #include "model/KvoRoutines.h"
 #include "model/KvoView.h"
 #include "model/SettingsFileLines.h"
 #include "device/VersionListUnit.h"
 #include "platform/BitTools.h"
-#include "platform/SysUtils.h"
 
 std::uint8_t VersionFromSections(const TSectionFlags& s)
 {
@@ -138,12 +135,11 @@ bool TKvo::ReadCodeLine(std::int32_t& code, std::string& rest)
 
 bool TKvo::FindSection(const std::string& name)
 {
-    const std::string header = name + ":";
-    const auto at = std::find_if(Lines.begin(), Lines.end(),
-                                 [&](const std::string& line) { return platform::SameText(line, header); });
+    // A line of the comment is text, not a header.
+    const std::size_t at = FindHeaderLine(Lines, {name + ":"}, true);
     // The next line read is the one after the header, or none.
-    LineIdx = static_cast<std::int32_t>(at == Lines.end() ? Lines.size() : at - Lines.begin() + 1);
-    return at != Lines.end();
+    LineIdx = static_cast<std::int32_t>(at == std::string::npos ? Lines.size() : at + 1);
+    return at != std::string::npos;
 }
 
 bool TKvo::FindExactHeader(const std::string& header)
