@@ -712,19 +712,23 @@ TEST_F(KvoFileWriter, CharactersTheFileCannotHoldAreNamedBeforeTheSave)
     EXPECT_EQ(FileBytes(path), before);
 }
 
-// A long list names ten lines, and ten characters of a line, and says how much more there is.
+// A long list names ten lines, and ten characters of a line, and says how much more there is. A
+// line of very many distinct characters is asked about at once: no more than the list names are
+// collected (searching all of them took almost a minute; bench/SettingsFileBench.cpp measures it).
 TEST_F(KvoFileWriter, ListOfCharactersTheFileCannotHoldIsCut)
 {
     const fs::path path = dir / "KVO042.txt";
     fs::copy_file(kGolden, path);
     Load(path);
-    std::string memo = "①②③④⑤⑥⑦⑧⑨⑩⑪";
+    std::string memo;
+    for (char32_t c = 0x10000; c < 0x10000 + 100000; ++c)
+        platform::Utf8Append(memo, c);
     for (int i = 0; i < 11; ++i)
         memo += "\n→";
     view["memoComment"].text = memo;
     std::string question = "W pliku nastaw (strona kodowa 1250) nie da się zapisać znaków:\r\nlinia 5, komentarz:";
-    for (char32_t c = U'①'; c <= U'⑩'; ++c) {
-        question += c == U'①' ? " \"" : ", \"";
+    for (char32_t c = 0x10000; c < 0x10000 + 10; ++c) {
+        question += c == 0x10000 ? " \"" : ", \"";
         platform::Utf8Append(question, c);
         question += "\" (U+" + fmt::format("{:04X}", static_cast<std::uint32_t>(c)) + ")";
     }
@@ -733,31 +737,6 @@ TEST_F(KvoFileWriter, ListOfCharactersTheFileCannotHoldIsCut)
         question += "\r\nlinia " + std::to_string(line) + ", komentarz: \"→\" (U+2192)";
     question += "\r\n… i w 2 dalszych liniach\r\nZostaną zapisane jako \"?\". Zapisać plik?";
     view.dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
-    EXPECT_FALSE(Save(path));
-    EXPECT_EQ(FileBytes(path), FileBytes(kGolden));
-}
-
-// A line of very many distinct characters that the file cannot hold is asked about at once:
-// the list names ten of them, so no more are collected.
-TEST_F(KvoFileWriter, ALineOfManyCharactersTheFileCannotHoldIsAskedAboutAtOnce)
-{
-    const fs::path path = dir / "KVO042.txt";
-    fs::copy_file(kGolden, path);
-    Load(path);
-    std::string memo;
-    for (char32_t c = 0x10000; c < 0x10000 + 100000; ++c)
-        platform::Utf8Append(memo, c);
-    view["memoComment"].text = memo;
-    std::string question = "W pliku nastaw (strona kodowa 1250) nie da się zapisać znaków:\r\nlinia 5, komentarz:";
-    for (char32_t c = 0x10000; c < 0x10000 + 10; ++c) {
-        question += c == 0x10000 ? " \"" : ", \"";
-        platform::Utf8Append(question, c);
-        question += "\" (U+" + fmt::format("{:04X}", static_cast<std::uint32_t>(c)) + ")";
-    }
-    question += ", …\r\nZostaną zapisane jako \"?\". Zapisać plik?";
-    view.dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
-    // Under the sanitizers about 0.2 s; searching all the characters found took almost a minute
-    // (bench/SettingsFileBench.cpp measures it).
     EXPECT_FALSE(Save(path));
     EXPECT_EQ(FileBytes(path), FileBytes(kGolden));
 }
