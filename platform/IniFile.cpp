@@ -31,7 +31,7 @@ std::size_t NameHash(std::string_view name)
 {
     std::uint64_t hash = 14695981039346656037u;  // FNV-1a of the name in lower case
     for (char c : name) {
-        hash ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        hash ^= static_cast<unsigned char>(AsciiLower(c));
         hash *= 1099511628211u;
     }
     return static_cast<std::size_t>(hash);
