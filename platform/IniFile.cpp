@@ -59,7 +59,7 @@ std::size_t FindSlot(const Index& index, std::string_view name, std::size_t hash
 template <class Index, class NameOf>
 std::size_t FindSlot(const Index& index, std::string_view name, NameOf nameOf)
 {
-    return index.table.empty() ? NoSlot : FindSlot(index, name, NameHash(name), nameOf);
+    return FindSlot(index, name, NameHash(name), nameOf);
 }
 
 // Puts the last entry of a name (of that NameHash) not in the table into a free slot.
