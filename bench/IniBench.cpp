@@ -93,12 +93,15 @@ void BM_IniFileRepeatedSections(benchmark::State& state)
     state.SetComplexityN(count);
 }
 
-BENCHMARK(BM_IniFileEdits)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IniFileRepeatedKeys)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IniFileRepeatedSections)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)
-    ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+// The same sizes for all, fitted to O(N).
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_IniFileEdits)->Apply(Sizes);
+BENCHMARK(BM_IniFileRepeatedKeys)->Apply(Sizes);
+BENCHMARK(BM_IniFileRepeatedSections)->Apply(Sizes);
 
 }  // namespace
 

@@ -55,19 +55,15 @@ void BM_PlainConversionOfTheSameText(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The same sizes for both, fitted to O(N).
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10000)->Arg(70000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
-BENCHMARK(BM_PlainConversionOfTheSameText)
-    ->Arg(10000)
-    ->Arg(70000)
-    ->Arg(100000)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveQuestionOfDistinctCharacters)
-    ->Arg(10000)
-    ->Arg(70000)
-    ->Arg(100000)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainConversionOfTheSameText)->Apply(Sizes);
+BENCHMARK(BM_SaveQuestionOfDistinctCharacters)->Apply(Sizes);
 
 BENCHMARK_MAIN();

@@ -58,14 +58,12 @@ std::string Encode(std::string_view utf8, std::vector<char32_t>* unmapped)
         pos = end;
         if (pos == utf8.size())
             break;
-        const std::size_t start = pos;
         Utf8Next(utf8, pos, cp);
-        // U+FFFD from a one-byte step is an invalid byte, not a character of the text.
-        const bool invalid = cp == 0xFFFD && pos == start + 1;
-        const int byte = invalid ? -1 : UnicodeToCp1250(cp);
+        // An invalid byte decodes as U+FFFD, which has no byte either.
+        const int byte = UnicodeToCp1250(cp);
         out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
         if (byte < 0 && unmapped)
-            unmapped->push_back(invalid ? char32_t(0xFFFD) : cp);
+            unmapped->push_back(cp);
     }
     return out;
 }

@@ -31,7 +31,7 @@ std::size_t NameHash(std::string_view name)
 {
     std::uint64_t hash = 14695981039346656037u;  // FNV-1a of the name in lower case
     for (char c : name) {
-        hash ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        hash ^= static_cast<unsigned char>(AsciiLower(c));
         hash *= 1099511628211u;
     }
     return static_cast<std::size_t>(hash);
@@ -40,9 +40,8 @@ std::size_t NameHash(std::string_view name)
 constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
 
 // The index operations (see IniFile::PositionIndex). `entries[position].same` links the entries
-// of one name; `nameOf(position)` gives the name of an indexed entry and `nameOf.Indexed(position)`
-// tells whether an entry is of the kind indexed (a live section, a live key line). Entries are
-// appended to an index in order of position, from the first after the index was emptied.
+// of one name; `nameOf(position)` gives the name of an indexed entry. Entries are appended to an
+// index in order of position, from the first after the index was emptied.
 
 // The slot of that name (of that NameHash), or NoSlot.
 template <class Index, class NameOf>
@@ -60,7 +59,7 @@ std::size_t FindSlot(const Index& index, std::string_view name, std::size_t hash
 template <class Index, class NameOf>
 std::size_t FindSlot(const Index& index, std::string_view name, NameOf nameOf)
 {
-    return index.table.empty() ? NoSlot : FindSlot(index, name, NameHash(name), nameOf);
+    return FindSlot(index, name, NameHash(name), nameOf);
 }
 
 // Puts the last entry of a name (of that NameHash) not in the table into a free slot.
@@ -92,21 +91,9 @@ void Append(Index& index, Entries& entries, std::size_t position, NameOf nameOf)
         // At least four slots for each name.
         std::vector<std::uint32_t> old(std::bit_ceil(std::max<std::size_t>(16, 4 * (index.used + 1))), 0);
         old.swap(index.table);
-        if (added <= 2 * old.size()) {
-            // The last entry of each name, found in order of position: one pass over the
-            // entries instead of a read at random for each slot, while they are not many more
-            // than the slots (with many repeats the slots are read instead, so that growing
-            // stays linear). Entries are indexed in order of position, so those before `added`
-            // that nameOf.Indexed tells are all indexed, and the last of a name is the one whose
-            // link leads back.
-            for (std::uint32_t i = 0; i < added; ++i)
-                if (nameOf.Indexed(i) && entries[i].same <= i)
-                    PlaceLast(index, i, NameHash(nameOf(i)));
-        } else {
-            for (std::uint32_t slot : old)
-                if (slot != 0)
-                    PlaceLast(index, slot - 1, NameHash(nameOf(slot - 1)));
-        }
+        for (std::uint32_t slot : old)
+            if (slot != 0)
+                PlaceLast(index, slot - 1, NameHash(nameOf(slot - 1)));
     }
     entries[added].same = added;
     PlaceLast(index, added, hash);
@@ -186,29 +173,17 @@ void ForEachLine(std::string_view text, Take take)
         take(text.substr(start));
 }
 
-// The names of sections and key lines, and which are indexed, for the index operations.
-template <class Sections>
-struct SectionNames {
-    const Sections& sections;
-    std::string_view operator()(std::size_t i) const { return sections[i].name; }
-    bool Indexed(std::size_t i) const { return !sections[i].removed; }
-};
+// The names of sections and of key lines, for the index operations.
 template <class Sections>
 auto NamesOf(const Sections& sections)
 {
-    return SectionNames<Sections>{sections};
+    return [&sections](std::size_t i) -> std::string_view { return sections[i].name; };
 }
 
 template <class Lines>
-struct LineKeys {
-    const Lines& lines;
-    std::string_view operator()(std::size_t i) const { return lines[i].Key(); }
-    bool Indexed(std::size_t i) const { return lines[i].IsKey(); }
-};
-template <class Lines>
 auto KeysOf(const Lines& lines)
 {
-    return LineKeys<Lines>{lines};
+    return [&lines](std::size_t i) { return lines[i].Key(); };
 }
 
 } // namespace

@@ -86,11 +86,6 @@ std::string Trim(std::string_view text)
     return std::string(text.substr(first, end - first));
 }
 
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string LowerCase(std::string_view text)
 {
     std::string out(text);

@@ -15,7 +15,10 @@ std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 
 // ASCII-only case mapping and comparison; other bytes are left as they are.
-char AsciiLower(char c);
+inline char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string LowerCase(std::string_view text);
 std::string UpperCase(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);

@@ -232,7 +232,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::IniFile again;
     again.SetText(ini.Text("\r\n"));
-    if (Shape(again) != Shape(ini))
-        std::abort();
+    Check(Shape(again) == Shape(ini));
     return 0;
 }
