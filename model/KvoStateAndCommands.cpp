@@ -195,25 +195,25 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
             View.Dialogs().ShowMessage(line);
         }
     };
-    // Without the link a repetition does not start, and says so before asking; a single pulse
-    // without it is a failed write.
-    if (repeat && !Connected) {
+    // Without the link nothing is sent: it says so instead of asking, and after the question
+    // when the link ended while it was open.
+    if (!Connected) {
         notSent(kNoLink, true);
         return false;
     }
     if (View.Dialogs().MessageBox(fmt::sprintf("Czy na pewno wysłać polecenie: %s", text),
                                   kConfirmTitle, TMsgButtons::YesNo) != TMsgResult::Yes)
         return false;
-    // The poll may have disabled the button, or the link ended, while the question was open.
+    if (!Connected) {
+        notSent(kNoLink, true);
+        return false;
+    }
+    // The poll may have disabled the button while the question was open.
     auto enabled = [this, button] { return button.empty() || View.ControlEnabled(button); };
     if (!repeat) {
         if (enabled())
             return WriteCommand(reg, value, text);
         notSent(kDisabledByPoll, true);
-        return false;
-    }
-    if (!Connected) {
-        notSent(kNoLink, true);
         return false;
     }
     auto run = std::make_shared<TRepetitionRun>();

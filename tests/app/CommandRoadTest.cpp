@@ -192,20 +192,29 @@ TEST_F(CommandRoad, ARepetitionRunsInItsWindowUntilStopped)
     }
 }
 
-// After "Rozłącz" a repetition asked for says at once in a box that nothing was sent.
-TEST_F(CommandRoad, ARepetitionAfterTheLinkEndedSaysNothingWasSent)
+// After "Rozłącz" a pulse, single or repeated, asks nothing and says at once in a box that
+// nothing was sent.
+TEST_F(CommandRoad, ACommandAfterTheLinkEndedSaysNothingWasSent)
 {
     TForm1& form = Start();
     Kvo().SetUserLevel(2);
     PollControlPanel(0);
-    Repeat(ctl::rgAgregatRodzajImpulsu);
     form.CloseConnection();
     const std::string notSent = "Nie wysłano polecenia: AP start; brak połączenia z KVO";
-    dialogs.ExpectMessage("", TMsgResult::Ok, notSent);
-    Button(ctl::btnApImpStart)->click();
-    EXPECT_FALSE(app->frmRepeat().isVisible());
-    EXPECT_EQ(LogCount(notSent), 1);
-    EXPECT_TRUE(sim.Log().empty());
+    for (const bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "repeated" : "single");
+        if (repeat)
+            Repeat(ctl::rgAgregatRodzajImpulsu);
+        form.SetStatusText(1, " Brak odpowiedzi");
+        dialogs.ExpectMessage("", TMsgResult::Ok, notSent);
+        Button(ctl::btnApImpStart)->click();
+        EXPECT_TRUE(dialogs.Done());
+        EXPECT_FALSE(app->frmRepeat().isVisible());
+        EXPECT_EQ(LogCount(notSent), repeat ? 2 : 1);
+        EXPECT_EQ(LogCount("Błąd zapisu polecenia: AP start"), 0);
+        EXPECT_EQ(form.StatusText(1), "");
+        EXPECT_TRUE(sim.Log().empty());
+    }
 }
 
 TEST_F(CommandRoad, ANewRepetitionReplacesTheRunningOne)

@@ -293,30 +293,43 @@ TEST_F(KvoCommands, ARepetitionEndsWithAWordWhenNothingComesOfIt)
     }
 }
 
-// After "Rozłącz" a repetition does not start, and says at once why nothing was sent; when the
-// link ends while the question is open, it says so after it.
-TEST_F(KvoCommands, ARepetitionWithoutTheLinkIsNotStarted)
+// After "Rozłącz" neither a single pulse nor a repetition asks: each says at once why nothing
+// was sent; when the link ends while the question is open, it says so after it.
+TEST_F(KvoCommands, ACommandWithoutTheLinkIsNotSent)
 {
     view[ctl::btnApImpStart].text = "AP1 start";
-    view[ctl::btnApImpStart].enabled = true;
     const std::string notSent = "Nie wysłano polecenia: AP1 start; brak połączenia z KVO";
-    for (const bool duringQuestion : {false, true}) {
-        SCOPED_TRACE(duringQuestion ? "ended during the question" : "ended before");
+    const struct {
+        const char* name;
+        bool repeat;
+        bool duringQuestion;
+    } cases[] = {
+        {"pulse, ended before", false, false},
+        {"pulse, ended during the question", false, true},
+        {"repetition, ended before", true, false},
+        {"repetition, ended during the question", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         kvo.Link().Mdb().Open();
         kvo.SetConnected(true);
-        view.log.clear();
+        view[ctl::btnApImpStart].enabled = true;
         view.status[1] = " Brak odpowiedzi";
-        if (duringQuestion) {
-            view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes, {},
-                                       [this] { kvo.CloseConnection(); });
-        } else {
+        // The log then holds only what the command says.
+        const auto linkEnds = [this] {
             kvo.CloseConnection();
-        }
+            view.log.clear();
+        };
+        if (c.duringQuestion)
+            view.dialogs.ExpectMessage("Potwierdź polecenie", TMsgResult::Yes, {}, linkEnds);
+        else
+            linkEnds();
         view.dialogs.ExpectMessage("", TMsgResult::Ok, notSent);
-        EXPECT_FALSE(kvo.SendCommand(1270, 0x0550, ctl::btnApImpStart, true));
+        EXPECT_FALSE(kvo.SendCommand(1270, 0x0550, ctl::btnApImpStart, c.repeat));
         EXPECT_EQ(view.repetitions, 0);
-        EXPECT_TRUE(Logged(notSent));
+        EXPECT_EQ(view.log, std::vector<std::string>{notSent});
         EXPECT_EQ(view.status[1], "") << "the outcome of an earlier command";
+        EXPECT_EQ(view.dialogs.beeps, 0);
         EXPECT_TRUE(Traffic().empty());
     }
 }
