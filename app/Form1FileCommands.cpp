@@ -97,8 +97,19 @@ void TForm1::miNastawySaveAsClick()
 bool TForm1::SaveSettingsFile()
 {
     const std::string fileName = kvo_->FileName;
-    if (fileName.empty())
+    if (fileName.empty()) {
+        // The file of the settings held was refused when read: it is never written over.
+        const std::string& refused = kvo_->RefusedFileName;
+        if (!refused.empty()) {
+            const std::string text = "Plik nastaw " + refused +
+                                     " został odrzucony przy odczycie i nie zostanie nadpisany.\r\n"
+                                     "Zapisać nastawy w innym pliku (\"Zapisz plik jako...\")?";
+            Log("Plik nastaw " + refused + " został odrzucony przy odczycie: nie zostanie nadpisany");
+            if (dialogs_.MessageBox(text, "Uwaga", TMsgButtons::YesNo) != TMsgResult::Yes)
+                return false;
+        }
         return SaveSettingsFileAs();
+    }
     Log("Zapis nastaw do pliku: " + fileName);
     std::string err;
     if (kvo_->SaveToFile(fileName, err)) {
