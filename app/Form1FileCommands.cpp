@@ -129,9 +129,13 @@ bool TForm1::SaveSettingsFileAs()
     namespace fs = std::filesystem;
     SetStatusText(1, "");
     const fs::path lastFolder = fs::path(saveDialogFileName_).parent_path();
-    std::string name = ((lastFolder.empty() ? fs::path(options_.programDir) : lastFolder) /
-                        ("KVO" + FormatDeviceNumber(kvo_->SerialNumber)))
-                           .string();
+    const fs::path folder = lastFolder.empty() ? fs::path(options_.programDir) : lastFolder;
+    std::string name = (folder / ("KVO" + FormatDeviceNumber(kvo_->SerialNumber))).string();
+    // The file the reader refused is not proposed in its place: only its folder is.
+    std::error_code ec;
+    if (kvo_->FileName.empty() && !kvo_->RefusedFileName.empty() &&
+        fs::equivalent(name + ".txt", kvo_->RefusedFileName, ec))
+        name = (folder / "").string();
     if (!dialogs_.SaveFileDialog(kFileFilter, name))
         return false;
     const fs::path chosen(name);

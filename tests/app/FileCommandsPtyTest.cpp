@@ -95,7 +95,7 @@ TEST_F(PtyRoad, SettingsReadFromAnotherControllerAreNotSavedOverEitherFile)
     trigger("miNastawySave");
     dialogs.ExpectMessage("Uwaga", TMsgResult::Yes, question).ExpectSave("", false);
     trigger("miNastawySave");
-    EXPECT_EQ(dialogs.Prompts().back().text, (root / "program" / "KVO001").string());
+    EXPECT_EQ(dialogs.Prompts().back().text, (root / "program" / "").string());
     EXPECT_EQ(Bytes(opened), openedBytes);
     EXPECT_EQ(Bytes(refused), refusedBytes);
 }

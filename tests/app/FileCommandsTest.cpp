@@ -381,6 +381,7 @@ TEST_F(FileRoad, TheLoadedFileRefusedOnItsReopenIsNotWrittenOver)
 
     dialogs.ExpectMessage("Uwaga", TMsgResult::Yes, question).ExpectSave(Program("KVO015.txt"));
     Trigger("miCommentPost");
+    EXPECT_EQ(dialogs.Prompts().back().text, (root / "program" / "").string());  // not the refused file
     EXPECT_FALSE(Kvo().CommentEditing);
     EXPECT_EQ(Bytes(Program("KVO015.txt")).substr(0, 9), "KVO 001\r\n");
     EXPECT_EQ(Bytes(Program("KVO001.txt")), edited);
