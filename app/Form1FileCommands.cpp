@@ -97,8 +97,19 @@ void TForm1::miNastawySaveAsClick()
 bool TForm1::SaveSettingsFile()
 {
     const std::string fileName = kvo_->FileName;
-    if (fileName.empty())
+    if (fileName.empty()) {
+        // The file of the settings held was refused when read: it is never written over.
+        const std::string& refused = kvo_->RefusedFileName;
+        if (!refused.empty()) {
+            const std::string text = "Plik nastaw " + refused +
+                                     " został odrzucony przy odczycie i nie zostanie nadpisany.\r\n"
+                                     "Zapisać nastawy w innym pliku (\"Zapisz plik jako...\")?";
+            Log("Plik nastaw " + refused + " został odrzucony przy odczycie: nie zostanie nadpisany");
+            if (dialogs_.MessageBox(text, "Uwaga", TMsgButtons::YesNo) != TMsgResult::Yes)
+                return false;
+        }
         return SaveSettingsFileAs();
+    }
     Log("Zapis nastaw do pliku: " + fileName);
     std::string err;
     if (kvo_->SaveToFile(fileName, err)) {
@@ -118,9 +129,13 @@ bool TForm1::SaveSettingsFileAs()
     namespace fs = std::filesystem;
     SetStatusText(1, "");
     const fs::path lastFolder = fs::path(saveDialogFileName_).parent_path();
-    std::string name = ((lastFolder.empty() ? fs::path(options_.programDir) : lastFolder) /
-                        ("KVO" + FormatDeviceNumber(kvo_->SerialNumber)))
-                           .string();
+    const fs::path folder = lastFolder.empty() ? fs::path(options_.programDir) : lastFolder;
+    std::string name = (folder / ("KVO" + FormatDeviceNumber(kvo_->SerialNumber))).string();
+    // The file the reader refused is not proposed in its place: only its folder is.
+    std::error_code ec;
+    if (kvo_->FileName.empty() && !kvo_->RefusedFileName.empty() &&
+        fs::equivalent(name + ".txt", kvo_->RefusedFileName, ec))
+        name = (folder / "").string();
     if (!dialogs_.SaveFileDialog(kFileFilter, name))
         return false;
     const fs::path chosen(name);

@@ -189,6 +189,7 @@ bool TKvo::LoadSettingsForSerial(std::int32_t serial, std::string& err)
     if (serial == SerialNumber && Loaded)
         return true;
     std::string fileName = serial == SerialNumber ? FileName : std::string();
+    LastRefusedFile.clear();
     if (!FindSettingsFile(serial, err, fileName)) {
         View.Log(err);
         return false;
@@ -237,6 +238,7 @@ bool TKvo::ReadSettingsFromDevice(std::string& err)
         SettingsImage = block;
         ShowTimes();
         ShowProgramBits();
+        SettingsReadFrom(serial);
     }
     // Port 2 is shown only when every register the version has was read.
     if (ok && Features[feature::Port2Read]) {

@@ -122,6 +122,7 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
             reason = named + reason;  // the system's reason
         View.Log("Ładowanie nastaw z pliku " + reason);
         err = "błąd " + reason;
+        SettingsFileRefused(fileName);
         return false;
     }
     Clear();
@@ -168,6 +169,7 @@ void TKvo::Clear()
 {
     SetLoaded(false);
     FileName.clear();
+    RefusedFileName.clear();
     const int rows = View.GridRowCount();
     for (int row = 1; row < rows; ++row)
         for (int col = 0; col <= 2; ++col)

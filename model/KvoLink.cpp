@@ -82,3 +82,8 @@ std::vector<std::string> TKvoLink::SettingsFiles(std::int32_t serial) const
             found.push_back(settingsDir_ + name);
     return found;
 }
+
+std::string TKvoLink::NewSettingsFile(std::int32_t serial) const
+{
+    return settingsDir_ + "KVO" + FormatDeviceNumber(serial) + ".txt";
+}

@@ -48,6 +48,8 @@ public:
     // The settings files of a serial number in the settings folder ("*.txt" ending in its
     // three-digit number), as full paths in the folder's order.
     std::vector<std::string> SettingsFiles(std::int32_t serial) const;
+    // The name a new settings file of a serial number takes in that folder: "KVO" and the number.
+    std::string NewSettingsFile(std::int32_t serial) const;
 
 private:
     std::unique_ptr<TMdb> mdb_;

@@ -125,6 +125,11 @@ public:
     std::uint8_t PasswordChangeUser() const;
     bool PasswordChangeAllowed(std::uint8_t user) const;
 
+    // The save target (KvoSaveTarget.cpp): the reader refused File; the settings of controller
+    // Serial were read into the model.
+    void SettingsFileRefused(const std::string& fileName);
+    void SettingsReadFrom(std::int32_t serial);
+
     // The settings file reader.
     bool LoadFromFile(const std::string& fileName, std::string& err);
     void Clear();
@@ -190,6 +195,8 @@ protected:
 
 private:
     void InitLogin();
+    // FileName := File (empty: no save target), Refused says why there is none; the caption follows.
+    void SetSaveTarget(const std::string& fileName, const std::string& refused);
     // Current state and commands: a command write, shown when it failed; a read of Reg that
     // shows a missing controller.
     bool WriteCommand(std::uint16_t reg, std::uint16_t value, const std::string& text);

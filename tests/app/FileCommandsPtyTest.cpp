@@ -57,3 +57,45 @@ TEST_F(PtyRoad, EditsTheCommentSavesUnderAnotherNumberAndPrints)
     EXPECT_EQ(printed.substr(0, 24), "   \n   KVO  nr fabr 001\n");
     EXPECT_NE(printed.find("\n   801           Załącz SZR  1\n"), std::string::npos);
 }
+
+// The settings of controller 001, read while KVO042.txt is open, are never saved into KVO042.txt,
+// nor into 001's own file that the reader refused: "Zapisz plik" says so and offers "Zapisz plik
+// jako...", and both files stay as they were.
+TEST_F(PtyRoad, SettingsReadFromAnotherControllerAreNotSavedOverEitherFile)
+{
+    std::string refusedBytes = platform::Utf8ToCp1250(GoldenSettingsFile());
+    refusedBytes[refusedBytes.find("Zezwolenia:") + 4] = '\0';
+    const auto refused = root / "program" / "KVO001.txt";
+    std::ofstream(refused, std::ios::binary) << refusedBytes;
+    const auto opened = root / "program" / "KVO042.txt";
+    std::filesystem::copy_file(std::filesystem::path(KVO_MODEL_TEST_DATA) / "KVO042.txt", opened);
+    const std::string openedBytes = Bytes(opened);
+    const std::string refusal = "błąd " + refused.string() + ": bajt 0 w linii 33";
+
+    dialogs.ExpectMessage("Błąd", TMsgResult::Ok, refusal);
+    TForm1& form = Show();
+    ASSERT_TRUE(Kvo().Connected);
+    auto trigger = [&form](const char* action) {
+        static_cast<QAction*>(form.Control(action))->trigger();
+    };
+    dialogs.ExpectOpen(opened.string());
+    trigger("miNastawyOpen");
+    ASSERT_EQ(Kvo().FileName, opened.string());
+
+    sim.Set(901, 77);
+    dialogs.ExpectMessage("Błąd", TMsgResult::Ok, refusal);
+    trigger("N1");
+    EXPECT_EQ(form.GridCell(1, 1), "770");
+    EXPECT_EQ(form.windowTitle().toStdString(), "KVO [Nowy plik 001]");
+
+    const std::string question = "Plik nastaw " + refused.string() +
+                                 " został odrzucony przy odczycie i nie zostanie nadpisany.\r\n"
+                                 "Zapisać nastawy w innym pliku (\"Zapisz plik jako...\")?";
+    dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
+    trigger("miNastawySave");
+    dialogs.ExpectMessage("Uwaga", TMsgResult::Yes, question).ExpectSave("", false);
+    trigger("miNastawySave");
+    EXPECT_EQ(dialogs.Prompts().back().text, (root / "program" / "").string());
+    EXPECT_EQ(Bytes(opened), openedBytes);
+    EXPECT_EQ(Bytes(refused), refusedBytes);
+}

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/frmSelectFileU.h"
+#include "platform/Cp1250.h"
 #include "platform/Stream.h"
 #include "tests/app/RoadFixture.h"
 #include "tests/model/SettingsFixtures.h"
@@ -351,6 +352,42 @@ TEST_F(FileRoad, ARefusedFileIsNotWrittenOverByTheNextSave)
     EXPECT_EQ(LogCount("OK"), 1);
     EXPECT_EQ(Bytes(refused), bytes);
     EXPECT_EQ(Bytes(Program("KVO001.txt")).substr(0, 9), "KVO 001\r\n");
+}
+
+// The loaded file, edited on disk so that its re-open is refused, is no save target: the tabs
+// keep what was loaded, and "Zapisz plik" (and posting the comment) asks for another file.
+TEST_F(FileRoad, TheLoadedFileRefusedOnItsReopenIsNotWrittenOver)
+{
+    TForm1& form = ShowLoaded();
+    std::string edited = platform::Utf8ToCp1250(GoldenSettingsFile());
+    edited.replace(edited.find("Zdarzenia:"), 10, "Zdarzenia: ");
+    edited += "dopisana linia\r\n";
+    Write(Program("KVO001.txt"), edited);
+    dialogs.ExpectOpen(Program("KVO001.txt")).ExpectMessage("Błąd", TMsgResult::Ok);
+    form.miNastawyOpenClick();
+    EXPECT_EQ(form.ControlText("CheckBox801"), "Załącz SZR");
+    EXPECT_EQ(form.windowTitle().toStdString(), "KVO [Nowy plik 001]");
+
+    const std::string question = "Plik nastaw " + Program("KVO001.txt") +
+                                 " został odrzucony przy odczycie i nie zostanie nadpisany.\r\n"
+                                 "Zapisać nastawy w innym pliku (\"Zapisz plik jako...\")?";
+    dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
+    Trigger("miNastawySave");
+    Trigger("miCommentEdit");
+    dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
+    Trigger("miCommentPost");
+    EXPECT_TRUE(Kvo().CommentEditing);
+    EXPECT_EQ(Bytes(Program("KVO001.txt")), edited);
+
+    dialogs.ExpectMessage("Uwaga", TMsgResult::Yes, question).ExpectSave(Program("KVO015.txt"));
+    Trigger("miCommentPost");
+    EXPECT_EQ(dialogs.Prompts().back().text, (root / "program" / "").string());  // not the refused file
+    EXPECT_FALSE(Kvo().CommentEditing);
+    EXPECT_EQ(Bytes(Program("KVO015.txt")).substr(0, 9), "KVO 001\r\n");
+    EXPECT_EQ(Bytes(Program("KVO001.txt")), edited);
+    // The file saved is the target from now on.
+    Trigger("miNastawySave");
+    EXPECT_EQ(LogCount("Zapis nastaw do pliku: " + Program("KVO015.txt")), 1);
 }
 
 TEST(SelectFileDialog, PreselectsTheFirstRowAndChoosesByOkOrDoubleClick)

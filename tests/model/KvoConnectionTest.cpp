@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "model/KvoLink.h"
 #include "device/MdbComp.h"
@@ -9,6 +11,9 @@
 #include "platform/Stream.h"
 #include "tests/model/ModelFixture.h"
 #include "tests/model/SettingsFixtures.h"
+#include "tests/support/FileBytes.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -205,6 +210,107 @@ TEST_F(KvoConnection, TheSimulatorsExampleFileLoads)
     EXPECT_EQ(kvo.Version, 3);
     EXPECT_TRUE(kvo.SectionsInFile[secTest]);
     EXPECT_TRUE(Logged("odczytano nastawy z pliku: " + (folder / "KVO001.txt").string()));
+}
+
+// Where "Zapisz plik" writes after each road: the file of the serial number whose settings the
+// model holds, never one the reader refused. KVO042.txt is opened first; the controller is 001
+// (or 042) and its own file is good, refused, missing or one of two.
+TEST(KvoSaveTarget, IsTheFileOfTheSettingsHeldAndNeverARefusedOne)
+{
+    enum class Own { Good, Refused, Missing, Two };
+    struct Case {
+        const char* road;  // steps: open, break (KVO042.txt edited so that it is refused), connect, read, fix
+        std::uint16_t serial;
+        Own own;
+        int errorBoxes;      // "Błąd" boxes of the connects
+        const char* target;  // FileName afterwards; empty: none
+        const char* refused;
+        const char* caption;  // file name, or the text after "KVO [" of a new file
+        const char* header;   // of the file written by the save; none when there is no target
+    };
+    const Case cases[] = {
+        {"open connect", 1, Own::Refused, 1, "KVO042.txt", "", "KVO042.txt", "KVO 042"},
+        {"open connect read", 1, Own::Good, 0, "KVO001.txt", "", "KVO001.txt", "KVO 001"},
+        {"open connect read", 1, Own::Refused, 2, "", "KVO001.txt", "Nowy plik 001", ""},
+        {"open connect read", 1, Own::Missing, 2, "KVO001.txt", "", "Nowy plik 001", "KVO 001"},
+        {"open connect read", 1, Own::Two, 2, "", "", "Nowy plik 001", ""},
+        {"open connect read", 42, Own::Good, 0, "KVO042.txt", "", "KVO042.txt", "KVO 042"},
+        {"open break open", 1, Own::Good, 0, "", "KVO042.txt", "Nowy plik 042", ""},
+        {"open break open connect read", 42, Own::Good, 0, "", "KVO042.txt", "Nowy plik 042", ""},
+        {"open break open fix open", 1, Own::Good, 0, "KVO042.txt", "", "KVO042.txt", "KVO 042"},
+    };
+    const std::string loaded = FileBytes(fs::path(KVO_MODEL_TEST_DATA) / "KVO042.txt");
+    std::string broken = loaded;
+    broken.replace(broken.find("Zdarzenia:"), 10, "Zdarzenia: ");
+    broken += "dopisana linia\r\n";
+    std::string refused = platform::Utf8ToCp1250(GoldenSettingsFile());
+    refused[refused.find("Zezwolenia:") + 4] = '\0';
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.road) + ", controller " + std::to_string(c.serial) + ", own file " +
+                     std::to_string(static_cast<int>(c.own)));
+        KvoNames().Reset();
+        KvoSimulator sim;
+        sim.Set(898, c.serial);
+        FakeSleeper sleeper;
+        TempDir folder;
+        FakeKvoView view;
+        TKvo kvo{view, MakeSimLink(sim, sleeper, folder.Path().string())};
+        view["PortPC_COM"].text = "/dev/sim0";
+        view.controls["memoComment"];
+        auto path = [&folder](const std::string& name) { return (folder / name).string(); };
+        auto write = [&](const std::string& name, const std::string& bytes) {
+            std::ofstream(path(name), std::ios::binary) << bytes;
+        };
+        write("KVO042.txt", loaded);
+        if (c.own == Own::Good || c.own == Own::Two)
+            write("KVO001.txt", platform::Utf8ToCp1250(GoldenSettingsFile()));
+        if (c.own == Own::Refused)
+            write("KVO001.txt", refused);
+        if (c.own == Own::Two)
+            write("B001.txt", platform::Utf8ToCp1250(GoldenSettingsFile()));
+        for (int i = 0; i < c.errorBoxes; ++i)
+            view.dialogs.ExpectMessage("Błąd", TMsgResult::Ok);
+
+        std::string err;
+        std::istringstream steps(c.road);
+        for (std::string step; steps >> step;) {
+            std::int32_t serial = 0;
+            bool ok = true;
+            if (step == "open")
+                kvo.LoadFromFile(path("KVO042.txt"), err);
+            else if (step == "break")
+                write("KVO042.txt", broken);
+            else if (step == "fix")
+                write("KVO042.txt", loaded);
+            else if (step == "connect")
+                ok = kvo.Connect(err, serial, true);
+            else if (step == "read")
+                ok = kvo.ReadSettingsFromDevice(err);
+            EXPECT_TRUE(ok) << step << ": " << err;
+        }
+        EXPECT_TRUE(view.dialogs.Done());
+        EXPECT_TRUE(kvo.IsLoaded());
+        EXPECT_EQ(kvo.FileName, *c.target ? path(c.target) : "");
+        EXPECT_EQ(kvo.RefusedFileName, *c.refused ? path(c.refused) : "");
+        EXPECT_EQ(view.caption, std::string("KVO [") + (*c.caption == 'N' ? c.caption : path(c.caption)) + "]");
+
+        std::map<std::string, std::string> before;
+        for (const char* name : {"KVO042.txt", "KVO001.txt", "B001.txt"})
+            before[name] = FileBytes(folder / name);
+        if (!kvo.FileName.empty()) {
+            EXPECT_TRUE(kvo.SaveToFile(kvo.FileName, err)) << err;
+        }
+        for (const auto& [name, bytes] : before) {
+            SCOPED_TRACE(name);
+            if (name == c.target && *c.header) {
+                EXPECT_EQ(FileBytes(folder / name).substr(0, 9), std::string(c.header) + "\r\n");
+            } else {
+                EXPECT_TRUE(FileBytes(folder / name) == bytes) << "written over";
+            }
+        }
+        EXPECT_TRUE(view.unknown.empty());
+    }
 }
 
 // The box keeps its text; the log names the port and the system's reason.
