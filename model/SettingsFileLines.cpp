@@ -97,20 +97,34 @@ const char* ExpectedHeader(Section section, const std::string& line)
 
 }  // namespace
 
+namespace {
+
+// The 1-based line of the byte At, lines broken as platform::SplitLines breaks them: at LF and
+// at a CR that no LF follows.
+std::size_t LineOfByte(std::string_view bytes, std::size_t at)
+{
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < at; ++i)
+        line += bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n');
+    return line;
+}
+
+}  // namespace
+
 bool ReadSettingsFileLines(const std::string& fileName, std::vector<std::string>& lines,
                            std::string& err)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(fileName, bytes, &err))
+    if (!platform::ReadWholeFile(fileName, bytes, &err, MaxSettingsFile))
         return false;
     // The line splitter would end the file at a NUL byte and lose the rest.
     const std::size_t nul = bytes.find('\0');
     if (nul != std::string::npos) {
-        const auto line = std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n') + 1;
-        err = fileName + ": bajt 0 w linii " + std::to_string(line);
+        err = fileName + ": bajt 0 w linii " + std::to_string(LineOfByte(bytes, nul));
         return false;
     }
-    std::vector<std::string> read = platform::SplitLines(platform::Cp1250ToUtf8(bytes));
+    // Split before decoding: the bounds count the file's bytes, and no byte but CR and LF breaks.
+    std::vector<std::string> read = platform::SplitLines(bytes);
     // The widgets that show a line lay it out in time proportional to its length.
     for (std::size_t i = 0; i < read.size(); ++i) {
         if (read[i].size() > MaxSettingsLine) {
@@ -119,6 +133,8 @@ bool ReadSettingsFileLines(const std::string& fileName, std::vector<std::string>
             return false;
         }
     }
+    for (std::string& line : read)
+        line = platform::Cp1250ToUtf8(line);
     lines = std::move(read);
     return true;
 }
