@@ -34,7 +34,7 @@ constexpr std::size_t kListed = 10;
 
 // The lines a save would write, taken as text before anything is written: each character that
 // code page 1250 cannot hold, with the line it stands in and what that line holds; the size of
-// the file and its first line longer than the reader takes.
+// the file in bytes and lines, and its first line longer than the reader takes.
 class CharacterCheck final : public platform::Stream {
 public:
     struct Line {
@@ -73,6 +73,9 @@ public:
             return "linia " + std::to_string(longLine_.number) + " (" + longLine_.what + ") miałaby " +
                    std::to_string(longLine_.bytes) + " znaków, a linia pliku nastaw może mieć najwyżej " +
                    std::to_string(MaxSettingsLine);
+        if (number_ > MaxSettingsLines)
+            return "plik miałby " + std::to_string(number_) + " linii, a plik nastaw może mieć najwyżej " +
+                   std::to_string(MaxSettingsLines);
         if (fileBytes_ > MaxSettingsFile)
             return "plik miałby " + std::to_string(fileBytes_) +
                    " bajtów, a plik nastaw może mieć najwyżej " + std::to_string(MaxSettingsFile);

@@ -99,14 +99,14 @@ const char* ExpectedHeader(Section section, const std::string& line)
 
 namespace {
 
-// The 1-based line of the byte At, lines broken as platform::SplitLines breaks them: at LF and
-// at a CR that no LF follows.
-std::size_t LineOfByte(std::string_view bytes, std::size_t at)
+// The line breaks before the byte At, as platform::SplitLines breaks lines: at LF and at a CR
+// that no LF follows.
+std::size_t BreaksBefore(std::string_view bytes, std::size_t at)
 {
-    std::size_t line = 1;
+    std::size_t breaks = 0;
     for (std::size_t i = 0; i < at; ++i)
-        line += bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n');
-    return line;
+        breaks += bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+    return breaks;
 }
 
 }  // namespace
@@ -120,7 +120,13 @@ bool ReadSettingsFileLines(const std::string& fileName, std::vector<std::string>
     // The line splitter would end the file at a NUL byte and lose the rest.
     const std::size_t nul = bytes.find('\0');
     if (nul != std::string::npos) {
-        err = fileName + ": bajt 0 w linii " + std::to_string(LineOfByte(bytes, nul));
+        err = fileName + ": bajt 0 w linii " + std::to_string(BreaksBefore(bytes, nul) + 1);
+        return false;
+    }
+    // Counted before a string is made for each: a break at the very end starts no line.
+    const bool endsInBreak = !bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r');
+    if (BreaksBefore(bytes, bytes.size()) + (endsInBreak ? 0 : 1) > MaxSettingsLines) {
+        err = fileName + ": więcej niż " + std::to_string(MaxSettingsLines) + " linii";
         return false;
     }
     // Split before decoding: the bounds count the file's bytes, and no byte but CR and LF breaks.

@@ -472,8 +472,8 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
     }
 }
 
-// The bounds count the file's own bytes, one a character; a refusal names the line as the lines
-// are split, whatever ends them.
+// The bounds count the file's own bytes, one a character, and its lines as they are split,
+// whatever ends them; a refusal names the line so counted.
 TEST_F(KvoFileReader, BoundsCountTheFilesBytesAndLinesAsSplit)
 {
     const std::string golden = platform::Utf8ToCp1250(GoldenSettingsFile());
@@ -508,6 +508,17 @@ TEST_F(KvoFileReader, BoundsCountTheFilesBytesAndLinesAsSplit)
         EXPECT_EQ(err, "błąd " + path + ": linia 7 dłuższa niż " + std::to_string(MaxSettingsLine) + " bajtów");
         write(file(6, std::string(MaxSettingsLine, 'x')));
         EXPECT_TRUE(Load(path)) << err;
+        // As many lines as the bound allows, the last with its break and without, and one more.
+        std::string full = file(lines.size(), "");
+        for (std::size_t i = lines.size(); i < MaxSettingsLines; ++i)
+            full += "x" + e.ends[i % e.ends.size()];
+        write(full);
+        EXPECT_TRUE(Load(path)) << err;
+        write(full.substr(0, full.size() - e.ends[(MaxSettingsLines - 1) % e.ends.size()].size()));
+        EXPECT_TRUE(Load(path)) << err;
+        write(full + "x");
+        EXPECT_FALSE(Load(path));
+        EXPECT_EQ(err, "błąd " + path + ": więcej niż " + std::to_string(MaxSettingsLines) + " linii");
     }
 
     // A line of characters of two UTF-8 bytes each, at the bound.

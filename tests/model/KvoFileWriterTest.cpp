@@ -725,6 +725,13 @@ TEST_F(KvoFileWriter, SaveStaysWithinTheBoundsOfTheReader)
     view["memoComment"].text = "";
     ASSERT_TRUE(Save(path)) << err;
     const std::size_t withoutComment = FileBytes(path).size();
+    const std::size_t linesWithoutComment = ReadLines(path).size();
+    auto commentOfLines = [](std::size_t count) {
+        std::string memo = "x";
+        for (std::size_t i = 1; i < count; ++i)
+            memo += "\nx";
+        return memo;
+    };
     auto commentOfBytes = [](std::size_t bytes) {  // lines with their CR LF
         std::string memo;
         for (; bytes > MaxSettingsLine + 2; bytes -= MaxSettingsLine + 2)
@@ -754,9 +761,15 @@ TEST_F(KvoFileWriter, SaveStaysWithinTheBoundsOfTheReader)
         {"a state name", [&](FakeKvoView&) { KvoNames().StateNames[4] = line; },
          ": linia 151 (nazwa stanu 5) miałaby " + std::to_string(MaxSettingsLine + 2) +
              " znaków, a linia pliku nastaw może mieć najwyżej " + bound},
-        {"a file at the bound",
+        {"a file at its bound on bytes",
          [&](FakeKvoView& v) { v["memoComment"].text = commentOfBytes(MaxSettingsFile - withoutComment); }, {}},
+        {"a file at the bound on its lines",
+         [&](FakeKvoView& v) { v["memoComment"].text = commentOfLines(MaxSettingsLines - linesWithoutComment); }, {}},
         {"a file past it",
+         [&](FakeKvoView& v) { v["memoComment"].text = commentOfLines(MaxSettingsLines - linesWithoutComment + 1); },
+         ": plik miałby " + std::to_string(MaxSettingsLines + 1) + " linii, a plik nastaw może mieć najwyżej " +
+             std::to_string(MaxSettingsLines)},
+        {"a file past its bound on bytes",
          [&](FakeKvoView& v) { v["memoComment"].text = commentOfBytes(MaxSettingsFile - withoutComment + 1); },
          ": plik miałby " + std::to_string(MaxSettingsFile + 1) + " bajtów, a plik nastaw może mieć najwyżej " +
              std::to_string(MaxSettingsFile)},
