@@ -4,6 +4,7 @@
 // lines as the bound on a line allows; each of characters that take three bytes in UTF-8. All
 // of it is the comment, which the window shows.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,7 +24,7 @@ inline std::string LargestSettingsFile(std::int64_t shape)
     const std::size_t lines = MaxSettingsLines - 1;
     const std::size_t length =
         shape == kManyShortLines ? (MaxSettingsFile - file.size()) / lines - 1 : MaxSettingsLine;
-    for (std::size_t i = 0; i < lines && file.size() + length + 1 <= MaxSettingsFile; ++i)
-        file += std::string(length, '\x80') + '\n';  // '€'
+    for (std::size_t i = 0; i < lines && file.size() + 1 < MaxSettingsFile; ++i)
+        file += std::string(std::min(length, MaxSettingsFile - file.size() - 1), '\x80') + '\n';  // '€'
     return file;
 }
