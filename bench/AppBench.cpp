@@ -1,5 +1,6 @@
-// The main window: the time from nothing to the window shown with no port configured, and the
-// CPU time that polling the clock tab costs over 10 s (target: under 2 % of one core).
+// The main window: the time from nothing to the window shown with no port configured, the CPU
+// time that polling the clock tab costs over 10 s (target: under 2 % of one core), and the
+// opening of the largest settings files the reader takes, of the shapes that cost it most.
 
 #include <QApplication>
 #include <QEventLoop>
@@ -20,10 +21,12 @@
 #include <vector>
 
 #include "app/Form1.h"
+#include "bench/LargestSettingsFiles.h"
 #include "app/KvoApplication.h"
 #include "model/nastawy.h"
 #include "device/MdbComp.h"
 #include "platform/SerialPort.h"
+#include "platform/Stream.h"
 #include "startup/StartUp.h"
 #include "tests/support/SilentDialogs.h"
 #include "tests/support/TempDir.h"
@@ -132,6 +135,29 @@ void BM_ClockTabPolling(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ClockTabPolling)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// "Otwórz plik" with the file chosen, to the window drawn.
+void BM_WindowOpensLargestFile(benchmark::State& state)
+{
+    SilentDialogs dialogs;
+    const TempDir dir;
+    const std::string path = (dir / "KVO001.txt").string();
+    platform::WriteFileAtomic(path, LargestSettingsFile(state.range(0)));
+    TKvoApplication windows(dialogs, Options(dir, "", false));
+    TForm1& form = windows.Form1();
+    form.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        form.SetOpenDialogFileName(path);
+        form.OpenSettingsFile();
+        form.UpdateViewForDeviceType();
+        QApplication::processEvents();
+        if (!form.Kvo().IsLoaded())
+            state.SkipWithError("not loaded");
+    }
+    state.SetLabel(LargestShapeName(state.range(0)));
+}
+BENCHMARK(BM_WindowOpensLargestFile)->Arg(kManyShortLines)->Arg(kLinesAtTheLineBound)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

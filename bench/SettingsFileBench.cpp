@@ -1,6 +1,8 @@
 // The settings file writer: the question about characters that code page 1250 cannot hold, for a
 // comment line of N distinct such characters (the save stops at the question, answered No),
 // beside the plain conversion of the same text to the code page.
+// The reader: the largest files it takes, of the shapes that cost it most, loaded into a model
+// without a window, beside the plain read of the same bytes (AppBench loads them in the window).
 
 #include <benchmark/benchmark.h>
 
@@ -8,10 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "bench/LargestSettingsFiles.h"
 #include "device/MdbComp.h"
 #include "model/KvoLink.h"
 #include "model/nastawy.h"
 #include "platform/Cp1250.h"
+#include "platform/Stream.h"
 #include "platform/Utf8.h"
 #include "tests/model/HeadlessKvoView.h"
 #include "tests/support/SilentDialogs.h"
@@ -61,8 +65,42 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Arg(10000)->Arg(70000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 }
 
+void BM_LoadLargestFile(benchmark::State& state)
+{
+    TempDir temp;
+    const std::string path = (temp.Path() / "KVO001.txt").string();
+    platform::WriteFileAtomic(path, LargestSettingsFile(state.range(0)));
+    BenchView view;
+    TKvo kvo{view, std::make_unique<TKvoLink>(std::make_unique<TMdb>(), "")};
+    for (auto _ : state) {
+        std::string err;
+        if (!kvo.LoadFromFile(path, err))
+            state.SkipWithError(err.c_str());
+    }
+    state.SetLabel(LargestShapeName(state.range(0)));
+}
+
+void BM_PlainReadOfTheSameFile(benchmark::State& state)
+{
+    TempDir temp;
+    const std::string path = (temp.Path() / "KVO001.txt").string();
+    platform::WriteFileAtomic(path, LargestSettingsFile(state.range(0)));
+    for (auto _ : state) {
+        std::string bytes;
+        benchmark::DoNotOptimize(platform::ReadWholeFile(path, bytes));
+    }
+    state.SetLabel(LargestShapeName(state.range(0)));
+}
+
+void Shapes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(kManyShortLines)->Arg(kLinesAtTheLineBound)->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PlainReadOfTheSameFile)->Apply(Shapes);
+BENCHMARK(BM_LoadLargestFile)->Apply(Shapes);
 BENCHMARK(BM_PlainConversionOfTheSameText)->Apply(Sizes);
 BENCHMARK(BM_SaveQuestionOfDistinctCharacters)->Apply(Sizes);
 

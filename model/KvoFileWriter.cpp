@@ -13,6 +13,7 @@
 #include "model/KvoNameTables.h"
 #include "model/KvoRoutines.h"
 #include "model/KvoView.h"
+#include "model/SettingsFileLines.h"
 #include "model/nastawy.h"
 #include "platform/Cp1250.h"
 #include "platform/Stream.h"
@@ -32,7 +33,8 @@ const std::string kRuleEvents = "0" + std::string(8, ' ') + std::string(52, '-')
 constexpr std::size_t kListed = 10;
 
 // The lines a save would write, taken as text before anything is written: each character that
-// code page 1250 cannot hold, with the line it stands in and what that line holds.
+// code page 1250 cannot hold, with the line it stands in and what that line holds; the size of
+// the file in bytes and lines, and its first line longer than the reader takes.
 class CharacterCheck final : public platform::Stream {
 public:
     struct Line {
@@ -49,7 +51,10 @@ public:
             if (text == header)
                 section_ = header;
         std::vector<char32_t> found;
-        platform::Utf8ToCp1250(text, found);
+        const std::size_t bytes = platform::Utf8ToCp1250(text, found).size();
+        fileBytes_ += bytes + 2;  // CR LF
+        if (bytes > MaxSettingsLine && longLine_.number == 0)
+            longLine_ = {number_, What(text), bytes};
         if (found.empty())
             return;
         Line line{number_, What(text), {}};
@@ -60,6 +65,22 @@ public:
         lines_.push_back(std::move(line));
     }
     const std::vector<Line>& Lines() const { return lines_; }
+
+    // Why the reader would refuse the file; empty when it would not.
+    std::string OverBound() const
+    {
+        if (longLine_.number != 0)
+            return "linia " + std::to_string(longLine_.number) + " (" + longLine_.what + ") miałaby " +
+                   std::to_string(longLine_.bytes) + " znaków, a linia pliku nastaw może mieć najwyżej " +
+                   std::to_string(MaxSettingsLine);
+        if (number_ > MaxSettingsLines)
+            return "plik miałby " + std::to_string(number_) + " linii, a plik nastaw może mieć najwyżej " +
+                   std::to_string(MaxSettingsLines);
+        if (fileBytes_ > MaxSettingsFile)
+            return "plik miałby " + std::to_string(fileBytes_) +
+                   " bajtów, a plik nastaw może mieć najwyżej " + std::to_string(MaxSettingsFile);
+        return {};
+    }
 
     std::int64_t Size() const override { return 0; }
     std::int64_t Position() const override { return 0; }
@@ -90,9 +111,17 @@ private:
         return "nagłówek pliku";
     }
 
+    struct LongLine {
+        std::size_t number = 0;  // none
+        std::string what;
+        std::size_t bytes = 0;
+    };
+
     std::size_t number_ = 0;
     std::string section_;
     std::vector<Line> lines_;
+    std::size_t fileBytes_ = 0;
+    LongLine longLine_;
 };
 
 // One line in code page 1250 with its CR LF; False when the stream refused any of it.
@@ -310,6 +339,13 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
         CharacterCheck check;
         writeHeader(check);
         writeSections(check);
+        if (const std::string over = check.OverBound(); !over.empty()) {
+            // A file the reader would refuse is not written: the file on disk stays as it is.
+            FileName = previousFileName;
+            err = "Nie zapisano pliku " + fileName + ": " + over;
+            View.Log(err);
+            return false;
+        }
         if (!check.Lines().empty()) {
             const std::vector<std::string> list = LostCharacterList(check.Lines());
             std::string question = "W pliku nastaw (strona kodowa 1250) nie da się zapisać znaków:";

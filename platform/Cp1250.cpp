@@ -42,6 +42,21 @@ const std::array<std::string, 128>& HighUtf8()
     return table;
 }
 
+constexpr char32_t kHighestMapped = *std::max_element(kHigh.begin(), kHigh.end());
+
+// The byte of each code point from 0x80 to kHighestMapped, 0 for none; made once, so that a
+// character is encoded in constant time.
+const std::array<std::uint8_t, kHighestMapped + 1>& HighBytes()
+{
+    static const std::array<std::uint8_t, kHighestMapped + 1> table = [] {
+        std::array<std::uint8_t, kHighestMapped + 1> made{};
+        for (std::size_t i = 0; i < kHigh.size(); ++i)
+            made[kHigh[i]] = static_cast<std::uint8_t>(0x80 + i);
+        return made;
+    }();
+    return table;
+}
+
 // Unmapped, when given, takes each character that became '?'.
 std::string Encode(std::string_view utf8, std::vector<char32_t>* unmapped)
 {
@@ -79,10 +94,10 @@ int UnicodeToCp1250(char32_t codePoint)
 {
     if (codePoint < 0x80)
         return int(codePoint);
-    for (std::size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] == codePoint)
-            return int(0x80 + i);
-    return -1;
+    if (codePoint > kHighestMapped)
+        return -1;
+    const std::uint8_t byte = HighBytes()[codePoint];
+    return byte != 0 ? int(byte) : -1;
 }
 
 std::string Cp1250ToUtf8(std::string_view bytes)

@@ -17,6 +17,7 @@
 #include "model/CommentText.h"
 #include "model/ControlNames.h"
 #include "model/KvoNameTables.h"
+#include "model/SettingsFileLines.h"
 #include "model/nastawy.h"
 #include "platform/Stream.h"
 #include "startup/StartUp.h"
@@ -167,24 +168,40 @@ private:
     SilentDialogs dialogs_;
 };
 
-// The longest file an input stands for: twice a full settings file. A run takes time in
+// The longest file a plain input stands for: twice a full settings file. A run takes time in
 // proportion to its file, so this bounds every run.
 constexpr std::size_t kMaxFile = 16u << 10;
+// The longest file a repeating input stands for: past each bound of the reader (on the file, its
+// lines and a line), so that its refusals there, and the writer's checks of the same bounds,
+// are tried too.
+constexpr std::size_t kMaxRepeatedFile = MaxSettingsFile + (64u << 10);
 
-// The file an input stands for, cut at kMaxFile. An input that begins with 0xFF and a 16-bit
-// count repeats the rest that many times, so that lines longer than the fuzzer grows its
-// inputs are tried too.
+std::size_t Count16(const std::uint8_t* bytes)
+{
+    return bytes[0] | (bytes[1] << 8);
+}
+
+// The file an input stands for. An input that begins with 0xFF and three 16-bit numbers (a
+// count, and the lengths of a head and a piece) stands for the head, the piece repeated that
+// many times and the rest of the input, cut at kMaxRepeatedFile; any other input for itself,
+// cut at kMaxFile.
 std::string InputFile(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (size < 4 || data[0] != 0xFF)
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    constexpr std::size_t kHeader = 7;
+    if (size < kHeader || data[0] != 0xFF)
         return std::string(bytes.substr(0, kMaxFile));
-    const std::size_t count = data[1] | (data[2] << 8);
-    const std::string_view piece = bytes.substr(3);
-    std::string file;
-    for (std::size_t i = 0; i < count && file.size() < kMaxFile; ++i)
+    const std::size_t count = Count16(data + 1);
+    bytes.remove_prefix(kHeader);
+    const std::string_view head = bytes.substr(0, Count16(data + 3));
+    bytes.remove_prefix(head.size());
+    const std::string_view piece = bytes.substr(0, Count16(data + 5));
+    bytes.remove_prefix(piece.size());
+    std::string file(head);
+    for (std::size_t i = 0; i < count && file.size() < kMaxRepeatedFile; ++i)
         file += piece;
-    return file.substr(0, kMaxFile);
+    file += bytes;
+    return file.substr(0, kMaxRepeatedFile);
 }
 
 }  // namespace

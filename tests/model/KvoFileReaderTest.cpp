@@ -471,3 +471,72 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
         EXPECT_TRUE(kvo.IsLoaded());
     }
 }
+
+// The bounds count the file's own bytes, one a character, and its lines as they are split,
+// whatever ends them; a refusal names the line so counted.
+TEST_F(KvoFileReader, BoundsCountTheFilesBytesAndLinesAsSplit)
+{
+    const std::string golden = platform::Utf8ToCp1250(GoldenSettingsFile());
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = golden.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(golden.substr(start, end - start));
+    ASSERT_EQ(lines[9], "Nastawy:");
+    const std::string path = (dir / "KVO012.txt").string();
+    auto write = [&](const std::string& bytes) { std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes; };
+
+    struct Ends {
+        const char* what;
+        std::vector<std::string> ends;  // taken in turn
+    };
+    const Ends ends[] = {{"LF", {"\n"}}, {"CR LF", {"\r\n"}}, {"CR", {"\r"}}, {"mixed", {"\n", "\r", "\r\n"}}};
+    for (const Ends& e : ends) {
+        SCOPED_TRACE(e.what);
+        auto file = [&](std::size_t at, const std::string& line) {
+            std::string bytes;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                bytes += (i == at ? line : lines[i]) + e.ends[i % e.ends.size()];
+            return bytes;
+        };
+        write(file(9, std::string("\0Nastawy:", 9)));
+        EXPECT_FALSE(Load(path));
+        EXPECT_EQ(err, "błąd " + path + ": bajt 0 w linii 10");
+        write(file(9, std::string("Nast\0awy:", 9)));
+        EXPECT_FALSE(Load(path));
+        EXPECT_EQ(err, "błąd " + path + ": bajt 0 w linii 10");
+        write(file(6, std::string(MaxSettingsLine + 1, 'x')));
+        EXPECT_FALSE(Load(path));
+        EXPECT_EQ(err, "błąd " + path + ": linia 7 dłuższa niż " + std::to_string(MaxSettingsLine) + " bajtów");
+        write(file(6, std::string(MaxSettingsLine, 'x')));
+        EXPECT_TRUE(Load(path)) << err;
+        // As many lines as the bound allows, the last with its break and without, and one more.
+        std::string full = file(lines.size(), "");
+        for (std::size_t i = lines.size(); i < MaxSettingsLines; ++i)
+            full += "x" + e.ends[i % e.ends.size()];
+        write(full);
+        EXPECT_TRUE(Load(path)) << err;
+        write(full.substr(0, full.size() - e.ends[(MaxSettingsLines - 1) % e.ends.size()].size()));
+        EXPECT_TRUE(Load(path)) << err;
+        write(full + "x");
+        EXPECT_FALSE(Load(path));
+        EXPECT_EQ(err, "błąd " + path + ": więcej niż " + std::to_string(MaxSettingsLines) + " linii");
+    }
+
+    // A line of characters of two UTF-8 bytes each, at the bound.
+    write(Replace(golden, "druga linia", std::string(MaxSettingsLine, '\xB9')));
+    ASSERT_TRUE(Load(path)) << err;
+    ASSERT_EQ(kvo.Comment.size(), 3u);
+    EXPECT_TRUE(kvo.Comment[2] == platform::Cp1250ToUtf8(std::string(MaxSettingsLine, '\xB9')));
+
+    // A file at its bound, its comment filled with lines, and one byte more.
+    std::string filler;
+    while (golden.size() + filler.size() + MaxSettingsLine + 2 < MaxSettingsFile)
+        filler += std::string(MaxSettingsLine, 'x') + "\r\n";
+    filler += std::string(MaxSettingsFile - golden.size() - filler.size() - 2, 'x') + "\r\n";
+    const std::string full = Replace(golden, "druga linia\r\n", "druga linia\r\n" + filler);
+    ASSERT_EQ(full.size(), MaxSettingsFile);
+    write(full);
+    EXPECT_TRUE(Load(path)) << err;
+    write(full + "x");
+    EXPECT_FALSE(Load(path));
+    EXPECT_EQ(err, "błąd " + path + ": nie można odczytać: więcej niż " + std::to_string(MaxSettingsFile) + " bajtów");
+}

@@ -712,6 +712,94 @@ TEST_F(KvoFileWriter, CharactersTheFileCannotHoldAreNamedBeforeTheSave)
     EXPECT_EQ(FileBytes(path), before);
 }
 
+// Nothing the reader would refuse is written: a line or a file past its bounds, counted in the
+// file's own bytes (one a character), is named before anything is written. Up to the bounds the
+// saved file opens again.
+TEST_F(KvoFileWriter, SaveStaysWithinTheBoundsOfTheReader)
+{
+    const fs::path path = dir / "KVO042.txt";
+    const std::string golden = FileBytes(kGolden);
+    // The file's size without a comment, to build comments that bring it to a given size.
+    fs::copy_file(kGolden, path);
+    Load(path);
+    view["memoComment"].text = "";
+    ASSERT_TRUE(Save(path)) << err;
+    const std::size_t withoutComment = FileBytes(path).size();
+    const std::size_t linesWithoutComment = ReadLines(path).size();
+    auto commentOfLines = [](std::size_t count) {
+        std::string memo = "x";
+        for (std::size_t i = 1; i < count; ++i)
+            memo += "\nx";
+        return memo;
+    };
+    auto commentOfBytes = [](std::size_t bytes) {  // lines with their CR LF
+        std::string memo;
+        for (; bytes > MaxSettingsLine + 2; bytes -= MaxSettingsLine + 2)
+            memo += std::string(MaxSettingsLine, 'x') + "\n";
+        return memo + std::string(bytes - 2, 'x');
+    };
+    std::string wide;
+    for (std::size_t i = 0; i < MaxSettingsLine; ++i)
+        wide += "ą";
+    const std::string line = std::string(MaxSettingsLine, 'u');
+    const std::string bound = std::to_string(MaxSettingsLine);
+
+    struct Case {
+        const char* what;
+        std::function<void(FakeKvoView&)> edit;
+        std::string refusal;  // after the file's name; empty: saved
+    };
+    const Case cases[] = {
+        {"a line at the bound, of characters of two UTF-8 bytes", [&](FakeKvoView& v) { v["memoComment"].text = wide; }, {}},
+        {"a comment line past it", [&](FakeKvoView& v) { v["memoComment"].text = line + "u"; },
+         ": linia 5 (komentarz) miałaby " + std::to_string(MaxSettingsLine + 1) +
+             " znaków, a linia pliku nastaw może mieć najwyżej " + bound},
+        // Written with a blank before it, so that it does not end the comment.
+        {"a rule at the bound in the comment", [&](FakeKvoView& v) { v["memoComment"].text = "a\n" + std::string(MaxSettingsLine, '-'); },
+         ": linia 6 (komentarz) miałaby " + std::to_string(MaxSettingsLine + 1) +
+             " znaków, a linia pliku nastaw może mieć najwyżej " + bound},
+        {"a state name", [&](FakeKvoView&) { KvoNames().StateNames[4] = line; },
+         ": linia 151 (nazwa stanu 5) miałaby " + std::to_string(MaxSettingsLine + 2) +
+             " znaków, a linia pliku nastaw może mieć najwyżej " + bound},
+        {"a file at its bound on bytes",
+         [&](FakeKvoView& v) { v["memoComment"].text = commentOfBytes(MaxSettingsFile - withoutComment); }, {}},
+        {"a file at the bound on its lines",
+         [&](FakeKvoView& v) { v["memoComment"].text = commentOfLines(MaxSettingsLines - linesWithoutComment); }, {}},
+        {"a file past it",
+         [&](FakeKvoView& v) { v["memoComment"].text = commentOfLines(MaxSettingsLines - linesWithoutComment + 1); },
+         ": plik miałby " + std::to_string(MaxSettingsLines + 1) + " linii, a plik nastaw może mieć najwyżej " +
+             std::to_string(MaxSettingsLines)},
+        {"a file past its bound on bytes",
+         [&](FakeKvoView& v) { v["memoComment"].text = commentOfBytes(MaxSettingsFile - withoutComment + 1); },
+         ": plik miałby " + std::to_string(MaxSettingsFile + 1) + " bajtów, a plik nastaw może mieć najwyżej " +
+             std::to_string(MaxSettingsFile)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::copy_file(kGolden, path, fs::copy_options::overwrite_existing);
+        fs::remove(dir / "KVO042.~txt");
+        KvoNames().Reset();
+        Load(path);
+        c.edit(view);
+        const std::string memo = view["memoComment"].text;
+        if (!c.refusal.empty()) {
+            EXPECT_FALSE(Save(path));
+            EXPECT_EQ(err, "Nie zapisano pliku " + path.string() + c.refusal);
+            EXPECT_TRUE(Logged(err));
+            EXPECT_EQ(FileBytes(path), golden);
+            EXPECT_FALSE(fs::exists(dir / "KVO042.~txt"));
+            EXPECT_EQ(kvo.FileName, path.string());
+            continue;
+        }
+        ASSERT_TRUE(Save(path)) << err;
+        FakeKvoView again;
+        TKvo reread{again, NewLink()};
+        std::string loadErr;
+        ASSERT_TRUE(reread.LoadFromFile(path.string(), loadErr)) << loadErr;
+        EXPECT_TRUE(reread.Comment == MemoLines(memo));
+    }
+}
+
 // A long list names ten lines, and ten characters of a line, and says how much more there is. A
 // line of very many distinct characters is asked about at once: no more than the list names are
 // collected (searching all of them took almost a minute; bench/SettingsFileBench.cpp measures it).
