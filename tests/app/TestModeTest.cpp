@@ -206,33 +206,38 @@ TEST_F(TestModeRoad, ASignalDuringAnUnconfirmedStopClosesWithoutABoxAndFails)
     EXPECT_EQ(LogCount("KVO może być nadal w trybie testu: nie potwierdziło polecenia KONIEC TESTU."), 1);
 }
 
-// A signal's close waits for one try of the stop at most: when the link drops before it, or when
-// a stop that went unanswered goes unanswered again, the window closes at that tick with the
-// warning on standard error.
+// A signal's close waits for one try of the stop at most, and says so at once on standard error:
+// when the link drops before the try, or when a stop that went unanswered goes unanswered again,
+// the window closes at that tick with the warning there; when the stop is confirmed, it says that
+// the controller is out of test mode and the program ends well.
 TEST_F(TestModeRoad, ASignalsCloseEndsAtTheNextTickWhateverBecomesOfTheStop)
 {
-    const std::string warning = "KVO może być nadal w trybie testu: nie potwierdziło polecenia KONIEC TESTU.";
-    for (const bool linkDrops : {true, false}) {
-        SCOPED_TRACE(linkDrops ? "the link drops after the signal" : "the signal during an unanswered stop");
+    const std::string notice = "kvo: Program zakończy działanie po jednej próbie wysłania polecenia KONIEC TESTU.\n";
+    enum class Then { LinkDrops, StopUnanswered, StopConfirmed };
+    for (const Then then : {Then::LinkDrops, Then::StopUnanswered, Then::StopConfirmed}) {
+        SCOPED_TRACE(static_cast<int>(then));
         TForm1& form = ShowTestTab();
         Start("btnTEST1");
         Tick();
-        if (!linkDrops) {
+        if (then == Then::StopUnanswered) {
             sim.AddFault(kSilentWrites);
             Click("btnTestStop");
             Tick();
         }
+        testing::internal::CaptureStderr();
         form.CloseOnSignal();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), notice);
         EXPECT_TRUE(form.isVisible()) << "the stop goes out first";
-        if (linkDrops)
+        if (then == Then::LinkDrops)
             static_cast<QAction*>(form.Control("Rozlcz1"))->trigger();
         testing::internal::CaptureStderr();
         const std::vector<std::string> writes = Tick();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "kvo: " + warning + "\n");
-        EXPECT_EQ(writes.empty(), linkDrops);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  then == Then::StopConfirmed ? "kvo: KVO nie jest w trybie testu.\n" : "kvo: " + kWarning + "\n");
+        EXPECT_EQ(writes.empty(), then == Then::LinkDrops);
         EXPECT_FALSE(form.isVisible());
-        EXPECT_TRUE(form.ClosedInTestMode());
-        EXPECT_EQ(LogCount(warning), 1);
+        EXPECT_EQ(form.ClosedInTestMode(), then != Then::StopConfirmed);
+        EXPECT_EQ(LogCount(kWarning), then != Then::StopConfirmed ? 1 : 0);
         app.reset();
         sim.ClearFaults();
     }
