@@ -1,6 +1,7 @@
 // The controller's test mode on the fake window against the in-process simulator, with nothing of
 // the model but the link and whether it is connected: each case a run of events, then what was
-// logged, what went to register 1272, the state it ends in and what closes and ticks answered.
+// logged, what went to register 1272, the states of the test and of the close it ends in, and what
+// closes, answers to the close's question, signals and ticks answered.
 #include <memory>
 #include <sstream>
 #include <string>
