@@ -19,6 +19,7 @@
 #include "model/ControlNames.h"
 #include "model/KvoLink.h"
 #include "model/KvoRoutines.h"
+#include "model/KvoTestMode.h"
 #include "app/QtText.h"
 #include "app/StatusLamp.h"
 #include "model/nastawy.h"
@@ -201,18 +202,49 @@ void TForm1::closeEvent(QCloseEvent* event)
     iniSaveFailed_ = !SaveIniSettings(error);
     if (iniSaveFailed_) {
         Log(error);
-        if (closingOnSignal_)
-            std::fprintf(stderr, "kvo: %s\n", error.c_str());
-        else
-            dialogs_.MessageBox(error, "Błąd zapisu", TMsgButtons::Ok);
+        if (!kvo_->TestMode().ClosingOnSignal())
+            CloseBox(error, "Błąd zapisu", TMsgButtons::Ok);
+        // A signal, before the box or while it was up, closes for nobody at the screen.
+        if (kvo_->TestMode().ClosingOnSignal())
+            SayOnStandardError(error);
     }
     event->accept();
 }
 
+TMsgResult TForm1::CloseBox(const std::string& text, const std::string& title, TMsgButtons buttons)
+{
+    closeBoxUp_ = true;
+    const TMsgResult answer = dialogs_.MessageBox(text, title, buttons);
+    closeBoxUp_ = false;
+    return answer;
+}
+
+void TForm1::GoOnWithClose()
+{
+    // Qt sends no close event while one runs: the box of the running close is withdrawn, and
+    // that close asks the test mode again.
+    if (closeBoxUp_)
+        dialogs_.WithdrawBox();
+    else
+        close();
+}
+
 void TForm1::CloseOnSignal()
 {
-    closingOnSignal_ = true;
-    close();
+    if (kvo_->TestMode().Signal()) {
+        GoOnWithClose();
+        return;
+    }
+    // The close waits for the stop's try; a box of the close is withdrawn all the same.
+    SayOnStandardError(kSignalCloseWaits);
+    ShowTestMode();
+    if (closeBoxUp_)
+        dialogs_.WithdrawBox();
+}
+
+void TForm1::SayOnStandardError(const std::string& text)
+{
+    std::fprintf(stderr, "kvo: %s\n", text.c_str());
 }
 
 void TForm1::LoadIniSettings(const std::string& path)

@@ -113,12 +113,12 @@ public:
     // Writes Kvo.ini; False with the reason, naming the file, when it could not be written.
     bool SaveIniSettings(std::string& error);
     // Closes the window as its close box does, for a signal: nobody may be there to answer a
-    // box, so what goes wrong is said on standard error.
+    // box, so a box of the close is withdrawn and what goes wrong is said on standard error.
     void CloseOnSignal();
     // The Kvo.ini save at the window's close failed: the program ends with a failure status.
     bool IniSaveFailed() const { return iniSaveFailed_; }
     // A signal closed the window while the controller may still be in test mode.
-    bool ClosedInTestMode() const { return closedInTestMode_; }
+    bool ClosedInTestMode() const;
     void ParseCommandLine();
     // The poll timer: polls the controller for the active tab.
     void Timer1Timer();
@@ -210,8 +210,9 @@ public:
     void btnTEST2Click();
     void btnTestStopClick();
     void TestTimerTimer();
-    // True when a close must wait: for the stop of a running test, or for the user's word while
-    // the controller may still be in test mode.
+    // True when the window stays: its close waits for the stop of a running test, or the user
+    // declined to close while the controller may still be in test mode. The test mode decides;
+    // this shows its question and says its outcome.
     bool CloseWaitsForTest();
     void SwitchOff_LEDS();
 
@@ -236,6 +237,11 @@ private:
     // Makes the tab named Name the active one when it is shown, else the first shown tab.
     void ActivateTab(const char* name);
     void StartWhenExposed(int triesLeft);
+    // A box of the close: a signal or the test mode may withdraw it while it is up.
+    TMsgResult CloseBox(const std::string& text, const std::string& title, TMsgButtons buttons);
+    // The close under way goes on: the window closes, or the box of its running close goes.
+    void GoOnWithClose();
+    static void SayOnStandardError(const std::string& text);
     // Current state and commands: an automatic-function button after its question.
     void AutomatClick(const char* button, const char* command, bool (TKvo::*send)(), bool disableFirst);
     // Runs Show whenever Page becomes the active tab.
@@ -300,7 +306,6 @@ private:
     std::vector<std::string> commentAtEdit_;  // the comment as it was when its edit began
     bool shownOnce_ = false;
     bool startedUp_ = false;
-    bool closingOnSignal_ = false;
+    bool closeBoxUp_ = false;  // a box of the close is up
     bool iniSaveFailed_ = false;
-    bool closedInTestMode_ = false;
 };

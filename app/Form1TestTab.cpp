@@ -1,6 +1,4 @@
 // The tab "TEST": the controller's two test modes and their stop, and the traffic LEDs.
-#include <cstdio>
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
@@ -144,32 +142,44 @@ void TForm1::TestTimerTimer()
     if (testTimerGuard_)
         return;
     testTimerGuard_ = true;
-    const bool closeNow = kvo_->TestMode().Tick();
+    const bool closeGoesOn = kvo_->TestMode().Tick();
     ShowTestMode();
     testTimerGuard_ = false;
     // The window closes the normal way, which saves Kvo.ini.
-    if (closeNow)
-        close();
+    if (closeGoesOn)
+        GoOnWithClose();
+}
+
+bool TForm1::ClosedInTestMode() const
+{
+    return kvo_->TestMode().ClosedInTestMode();
 }
 
 bool TForm1::CloseWaitsForTest()
 {
-    switch (kvo_->TestMode().Close(closingOnSignal_ ? TCloseBy::Signal : TCloseBy::User)) {
-    case TTestClose::Close:
-        return false;
+    TKvoTestMode& test = kvo_->TestMode();
+    TTestClose close = test.Close();
+    if (close == TTestClose::Ask)
+        close = test.Answer(CloseBox(std::string(kTestModeWarning) + "\nCzy na pewno zamknąć program?", "Uwaga",
+                                     TMsgButtons::YesNo));
+    switch (close) {
     case TTestClose::AfterStop:
         ShowTestMode();
         return true;
+    case TTestClose::Stay:
+        return true;
+    case TTestClose::StoppedOnSignal:
+        SayOnStandardError(kStoppedOnSignal);
+        return false;
     case TTestClose::ClosedInTestMode:
         // Nobody may be there to answer a box: it is said where the signal came from.
-        std::fprintf(stderr, "kvo: %s\n", kTestModeWarning);
-        closedInTestMode_ = true;
+        SayOnStandardError(kTestModeWarning);
         return false;
     case TTestClose::Ask:
+    case TTestClose::Close:
         break;
     }
-    return dialogs_.MessageBox(std::string(kTestModeWarning) + "\nCzy na pewno zamknąć program?", "Uwaga",
-                               TMsgButtons::YesNo) != TMsgResult::Yes;
+    return false;
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <utility>
+
 namespace {
 
 // The dialogs show a filter's description alone: it names its pattern itself.
@@ -44,7 +46,10 @@ TMsgResult TQtDialogService::MessageBox(const std::string& text, const std::stri
         box.setIcon(QMessageBox::Question);
         break;
     }
-    switch (box.exec()) {
+    QPointer<QMessageBox> outer = std::exchange(openBox_, &box);
+    const int result = box.exec();
+    openBox_ = outer;
+    switch (result) {
     case QMessageBox::Yes:
         return TMsgResult::Yes;
     case QMessageBox::No:
@@ -101,4 +106,12 @@ int TQtDialogService::ExecDialog(QDialog& dialog)
 void TQtDialogService::Beep()
 {
     QApplication::beep();
+}
+
+bool TQtDialogService::WithdrawBox()
+{
+    if (!openBox_)
+        return false;
+    openBox_->done(QMessageBox::Cancel);
+    return true;
 }

@@ -2,8 +2,10 @@
 
 #include "model/DialogService.h"
 
+#include <QPointer>
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 // "Text files (*.txt)|*.TXT" as a Qt filter: each pattern in both cases, so that "KVO012.TXT" and
@@ -25,7 +27,10 @@ public:
                     std::string& value) override;
     int ExecDialog(QDialog& dialog) override;
     void Beep() override;
+    // Closes the message box that is up with Cancel, so that its MessageBox returns.
+    bool WithdrawBox() override;
 
 private:
     QWidget* parent_ = nullptr;
+    QPointer<QMessageBox> openBox_;  // the innermost message box that is up
 };

@@ -27,6 +27,9 @@ public:
     // Shows one of the program's own dialogs modally; returns its QDialog result code.
     virtual int ExecDialog(QDialog& dialog) = 0;
     virtual void Beep() = 0;
+    // Takes down the message box that is up, as if nobody answered it: it returns Cancel. False
+    // when no box is up.
+    virtual bool WithdrawBox() = 0;
 
     void ShowMessage(const std::string& text) { MessageBox(text, "", TMsgButtons::Ok); }
 };

@@ -1,5 +1,5 @@
-// The test mode: the test bit once a tick, the missed writes that end a test, and the stop that
-// is owed until the controller confirms it.
+// The test mode: the test bit once a tick, the missed writes that end a test, the stop that is
+// owed until the controller confirms it, and the close of the window that waits for it.
 #include "model/KvoTestMode.h"
 
 #include "device/MdbComp.h"
@@ -23,7 +23,6 @@ std::string TKvoTestMode::Caption(TTestState state) const
 void TKvoTestMode::Enter(TTestState state)
 {
     state_ = state;
-    closeAfterStop_ = false;
     switch (state) {
     case TTestState::Idle:
         stopOwed_ = false;
@@ -36,25 +35,29 @@ void TKvoTestMode::Enter(TTestState state)
         break;
     case TTestState::Stopping:
         ticksBeforeStopTry_ = 0;
-        linkLostSinceStopTry_ = false;
         view_.Log("Polecenie: " + Caption(state));
         break;
     case TTestState::StopUnconfirmed:
         ticksBeforeStopTry_ = StopRetryTicks - 1;
-        linkLostSinceStopTry_ = false;
+        break;
+    case TTestState::StopAwaitsLink:
+        ticksBeforeStopTry_ = 0;
         break;
     }
 }
 
 void TKvoTestMode::Start(TTestKind kind)
 {
-    if (!closingOnSignal_ && !Runs(kind))
-        Enter(StateOf(kind));
+    if (ClosingOnSignal() || Runs(kind))
+        return;
+    if (close_ == TCloseState::UserWaits)
+        close_ = TCloseState::None;
+    Enter(StateOf(kind));
 }
 
 void TKvoTestMode::Stop()
 {
-    if (state_ == TTestState::StopUnconfirmed)
+    if (state_ == TTestState::StopUnconfirmed || state_ == TTestState::StopAwaitsLink)
         ticksBeforeStopTry_ = 0;
     else if (state_ != TTestState::Stopping)
         Enter(TTestState::Stopping);
@@ -62,11 +65,12 @@ void TKvoTestMode::Stop()
 
 bool TKvoTestMode::Tick()
 {
-    if (Running()) {
+    TStopTick stop = TStopTick::None;
+    if (Running())
         TestTick();
-        return false;
-    }
-    return state_ != TTestState::Idle && StopTick();
+    else if (state_ != TTestState::Idle)
+        stop = StopTick();
+    return CloseAfterTick(stop);
 }
 
 void TKvoTestMode::TestTick()
@@ -94,25 +98,21 @@ void TKvoTestMode::TestTick()
     Enter(stopOwed_ ? TTestState::Stopping : TTestState::Idle);
 }
 
-bool TKvoTestMode::StopTick()
+TKvoTestMode::TStopTick TKvoTestMode::StopTick()
 {
-    // Without the link the stop waits and goes out at the first tick after it is back; a
-    // signal's close does not wait for it.
+    // Without the link the stop waits and goes out at the first tick after it is back.
     if (stopOwed_ && !connected_()) {
-        linkLostSinceStopTry_ = true;
+        if (state_ == TTestState::StopUnconfirmed)
+            Enter(TTestState::StopAwaitsLink);
         ticksBeforeStopTry_ = 0;
-        const bool close = closeAfterStop_ && closingOnSignal_;
-        if (close)
-            closeAfterStop_ = false;
-        return close;
+        return TStopTick::LinkDown;
     }
     if (ticksBeforeStopTry_ > 0) {
         --ticksBeforeStopTry_;
-        return false;
+        return TStopTick::None;
     }
     const TWriteOutcome outcome = WriteRegister(link_, AutomatRegister, StopBit);
     const std::string stop = Caption(TTestState::Stopping);
-    const bool close = closeAfterStop_;
     if (state_ == TTestState::Stopping) {
         if (outcome == TWriteOutcome::Confirmed)
             view_.Log(stop);
@@ -121,33 +121,125 @@ bool TKvoTestMode::StopTick()
                                   ? ", błąd zapisu polecenia."
                                   : ", brak odpowiedzi: nie wiadomo, czy KVO zakończyło test."));
     } else if (outcome == TWriteOutcome::Confirmed) {
-        view_.Log(stop + (linkLostSinceStopTry_ ? ": polecenie potwierdzone po odzyskaniu połączenia."
-                                                : ": polecenie potwierdzone po ponownym wysłaniu."));
+        view_.Log(stop + (state_ == TTestState::StopAwaitsLink
+                              ? ": polecenie potwierdzone po odzyskaniu połączenia."
+                              : ": polecenie potwierdzone po ponownym wysłaniu."));
     }
     Enter(outcome == TWriteOutcome::Confirmed || !stopOwed_ ? TTestState::Idle : TTestState::StopUnconfirmed);
-    // A close that waited for this try goes on: it closes, asks or warns.
-    return close;
+    return TStopTick::Tried;
 }
 
-TTestClose TKvoTestMode::Close(TCloseBy by)
+bool TKvoTestMode::CloseAfterTick(TStopTick stop)
 {
-    // A running test is stopped first. The user's close waits for the stop's first try, and is
-    // asked after it; a signal's close waits for one try of the stop at most, in any state.
-    const bool waits = by == TCloseBy::User ? Running() || state_ == TTestState::Stopping
-                                            : state_ != TTestState::Idle && (!closingOnSignal_ || closeAfterStop_);
-    if (by == TCloseBy::Signal)
-        closingOnSignal_ = true;
-    if (waits && (!stopOwed_ || connected_())) {
-        if (Running())
-            Enter(TTestState::Stopping);
-        ticksBeforeStopTry_ = 0;
-        closeAfterStop_ = true;
-        return TTestClose::AfterStop;
+    switch (close_) {
+    case TCloseState::UserWaits:
+        // The stop was tried, or cannot go out: the user is asked while it is owed.
+        if (stop == TStopTick::None)
+            return false;
+        close_ = stopOwed_ ? TCloseState::Asking : TCloseState::Closes;
+        return true;
+    case TCloseState::SignalWaits:
+        if (stop == TStopTick::None)
+            return false;
+        if (stopOwed_) {
+            view_.Log(kTestModeWarning);
+            close_ = TCloseState::ClosesInTestMode;
+        } else {
+            close_ = TCloseState::StoppedOnSignal;
+        }
+        return true;
+    case TCloseState::Asking:
+        // The stop confirmed while the user is asked: the question has lost its reason.
+        if (stopOwed_)
+            return false;
+        close_ = TCloseState::Closes;
+        return true;
+    default:
+        return false;
     }
-    if (!stopOwed_)
-        return TTestClose::Close;
-    if (by == TCloseBy::User)
+}
+
+void TKvoTestMode::WaitForStop(TCloseState waits)
+{
+    if (Running())
+        Enter(TTestState::Stopping);
+    ticksBeforeStopTry_ = 0;
+    close_ = waits;
+}
+
+TTestClose TKvoTestMode::Close()
+{
+    // A close box pressed again while the close waits decides again: the link may be gone.
+    if (close_ == TCloseState::None || close_ == TCloseState::UserWaits) {
+        // A running test is stopped first, and the close waits for the stop's first try while it
+        // can go out; the user is asked when the stop is owed without a try to wait for.
+        const bool stops = Running() || state_ == TTestState::Stopping;
+        if (stops && (!stopOwed_ || connected_()))
+            WaitForStop(TCloseState::UserWaits);
+        else
+            close_ = stopOwed_ ? TCloseState::Asking : TCloseState::Closes;
+    }
+    return Answer();
+}
+
+TTestClose TKvoTestMode::Answer(TMsgResult answer)
+{
+    // A tick or a signal that withdrew the box has moved the close on already; a box withdrawn
+    // otherwise is no Yes.
+    if (close_ == TCloseState::Asking)
+        close_ = answer == TMsgResult::Yes ? TCloseState::Closes : TCloseState::None;
+    return Answer();
+}
+
+TTestClose TKvoTestMode::Answer() const
+{
+    switch (close_) {
+    case TCloseState::None:
+        return TTestClose::Stay;
+    case TCloseState::UserWaits:
+    case TCloseState::SignalWaits:
+        return TTestClose::AfterStop;
+    case TCloseState::Asking:
         return TTestClose::Ask;
-    view_.Log(kTestModeWarning);
-    return TTestClose::ClosedInTestMode;
+    case TCloseState::Closes:
+    case TCloseState::ClosesOnSignal:
+        return TTestClose::Close;
+    case TCloseState::StoppedOnSignal:
+        return TTestClose::StoppedOnSignal;
+    case TCloseState::ClosesInTestMode:
+        return TTestClose::ClosedInTestMode;
+    }
+    return TTestClose::Stay;
+}
+
+bool TKvoTestMode::Signal()
+{
+    switch (close_) {
+    case TCloseState::SignalWaits:
+        return false;  // it waits for the same try
+    case TCloseState::Closes:
+        // The window closes already: what it has to say goes where the signal came from.
+        close_ = TCloseState::ClosesOnSignal;
+        return true;
+    case TCloseState::ClosesOnSignal:
+    case TCloseState::StoppedOnSignal:
+    case TCloseState::ClosesInTestMode:
+        return true;
+    case TCloseState::None:
+    case TCloseState::UserWaits:
+    case TCloseState::Asking:
+        break;
+    }
+    // The stop is tried once more at most, whatever the user's close was waiting for.
+    if (state_ != TTestState::Idle && (!stopOwed_ || connected_())) {
+        WaitForStop(TCloseState::SignalWaits);
+        return false;
+    }
+    if (stopOwed_) {
+        view_.Log(kTestModeWarning);
+        close_ = TCloseState::ClosesInTestMode;
+    } else {
+        close_ = TCloseState::ClosesOnSignal;
+    }
+    return true;
 }

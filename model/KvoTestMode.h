@@ -1,12 +1,15 @@
 #pragma once
 // The controller's two test modes and their stop: the test bit written to register 1272 once a
-// tick while a test runs, and a stop that is owed until the controller confirms it. The window
-// sends the events; only this class moves between the states.
+// tick while a test runs, and a stop that is owed until the controller confirms it. It also
+// holds the close of the window while a stop is owed: whether the close waits for the stop, asks
+// the user, or goes on. The window sends the events and acts on the answers; only this class
+// moves between the states.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "model/DialogService.h"
 #include "model/KvoTestModeState.h"
 
 class IKvoView;
@@ -15,6 +18,10 @@ class TKvoLink;
 // The warning of a close while the controller may still be in test mode.
 inline constexpr const char* kTestModeWarning =
     "KVO może być nadal w trybie testu: nie potwierdziło polecenia KONIEC TESTU.";
+// Said when a signal's close begins to wait for the stop's try, and after that try went well.
+inline constexpr const char* kSignalCloseWaits =
+    "Program zakończy działanie po jednej próbie wysłania polecenia KONIEC TESTU.";
+inline constexpr const char* kStoppedOnSignal = "KVO nie jest w trybie testu.";
 
 class TKvoTestMode {
 public:
@@ -33,45 +40,72 @@ public:
     TKvoTestMode& operator=(const TKvoTestMode&) = delete;
 
     TTestState State() const { return state_; }
+    TCloseState CloseState() const { return close_; }
     bool Running() const { return state_ == TTestState::Outputs || state_ == TTestState::Paths; }
     bool Runs(TTestKind kind) const { return state_ == StateOf(kind); }
     // The stop is to go out, or to be tried again.
-    bool StopPending() const { return state_ == TTestState::Stopping || state_ == TTestState::StopUnconfirmed; }
+    bool StopPending() const
+    {
+        return state_ == TTestState::Stopping || state_ == TTestState::StopUnconfirmed ||
+               state_ == TTestState::StopAwaitsLink;
+    }
     // A test write may have been carried out, and no stop was confirmed since.
     bool StopOwed() const { return stopOwed_; }
     // No test runs and the stop is owed: the controller may still be in test mode.
     bool StopAwaited() const { return stopOwed_ && !Running(); }
+    // A signal asked to close the window: nobody may be there to answer a box.
+    bool ClosingOnSignal() const
+    {
+        return close_ == TCloseState::SignalWaits || close_ == TCloseState::ClosesOnSignal ||
+               close_ == TCloseState::StoppedOnSignal || close_ == TCloseState::ClosesInTestMode;
+    }
+    // A signal closed the window while the controller may still be in test mode.
+    bool ClosedInTestMode() const { return close_ == TCloseState::ClosesInTestMode; }
 
-    // The events. A test started after the user's Yes; another test takes over at once.
+    // The events. A test started after the user's Yes; another test takes over at once. It ends
+    // a user's close that waits for the stop; during a signal's close no test starts.
     void Start(TTestKind kind);
     // The stop button; it brings the retry of an unconfirmed stop forward.
     void Stop();
     // One tick of the test timer, which runs while the state is not Idle: the test bit or the
-    // stop. True when the window is to close now.
+    // stop. True when the close under way goes on now: the window closes, or withdraws the box
+    // of its close so that the close decides again.
     bool Tick();
-    // A close of the window: what it must do. A running test is stopped first while the stop
-    // can go out; a signal's close waits for one try of the stop at most, so it ends in bounded
-    // time.
-    TTestClose Close(TCloseBy by);
+    // The window's close event: what it must do. A running test is stopped first while the stop
+    // can go out, and the user is asked after the stop's try when it is still owed.
+    TTestClose Close();
+    // The user's answer to the question of Close; a box withdrawn answers Cancel, and the close
+    // then goes on as the tick or the signal that withdrew it decided.
+    TTestClose Answer(TMsgResult answer);
+    // A signal asks to close: nobody may be there to answer, so its close waits for one try of
+    // the stop at most and ends in bounded time. True when the close goes on now (the window
+    // closes, or withdraws the box of its close); False when it waits for the stop's try.
+    bool Signal();
 
 private:
+    // What a tick did about the stop.
+    enum class TStopTick : std::uint8_t { None, LinkDown, Tried };
+
     static TTestState StateOf(TTestKind kind)
     {
         return kind == TTestKind::Outputs ? TTestState::Outputs : TTestState::Paths;
     }
     void Enter(TTestState state);
     void TestTick();
-    bool StopTick();
+    TStopTick StopTick();
+    // The close that waited for the stop after this tick's stop.
+    bool CloseAfterTick(TStopTick stop);
+    // A close waits for the stop's next try: the test is stopped, the try due at the next tick.
+    void WaitForStop(TCloseState waits);
+    TTestClose Answer() const;
     std::string Caption(TTestState state) const;
 
     TKvoLink& link_;
     std::function<bool()> connected_;
     IKvoView& view_;
     TTestState state_ = TTestState::Idle;
+    TCloseState close_ = TCloseState::None;
     bool stopOwed_ = false;
     std::int32_t missedTestWrites_ = 0;    // a running test's writes in a row not confirmed
     std::int32_t ticksBeforeStopTry_ = 0;  // ticks to let pass before the stop goes out
-    bool linkLostSinceStopTry_ = false;    // a tick found the link down since the stop last went out
-    bool closeAfterStop_ = false;          // a close waits for the next try of the stop
-    bool closingOnSignal_ = false;         // a signal asked to close: no test starts any more
 };

@@ -151,28 +151,33 @@ TEST_F(Road, CloseSavesTheIniFile)
 }
 
 // A Kvo.ini that cannot be written at the close is told in a box when the user closes the
-// window, on standard error when a signal does; either way the program ends with a failure.
+// window, on standard error when a signal does; a signal while the box is up withdraws it and
+// says it there too. Either way the program ends with a failure.
 TEST_F(Road, AFailedIniSaveAtCloseIsTold)
 {
     const std::string ini = (root / "config" / "Kvo.ini").string();
     const std::string text = "Nieudana próba zapisu do pliku " + ini + " (nie można zastąpić: " +
                              std::generic_category().message(EISDIR) + ")";
-    for (const bool onSignal : {false, true}) {
-        SCOPED_TRACE(onSignal ? "signal" : "close box");
+    enum class By { CloseBox, Signal, SignalWhileTheBoxIsUp };
+    for (const By by : {By::CloseBox, By::Signal, By::SignalWhileTheBoxIsUp}) {
+        SCOPED_TRACE(static_cast<int>(by));
         std::filesystem::remove_all(ini);
         WriteIni("/dev/sim0");
         TForm1& form = Make();
         std::filesystem::remove(ini);
         std::filesystem::create_directory(ini);
-        if (!onSignal) {
+        if (by == By::CloseBox)
             dialogs.ExpectMessage("Błąd zapisu", TMsgResult::Ok, text);
-        }
+        if (by == By::SignalWhileTheBoxIsUp)
+            dialogs.ExpectMessage("Błąd zapisu", TMsgResult::Ok, text, [&form] { form.CloseOnSignal(); });
+        const int withdrawals = dialogs.withdrawals;
         testing::internal::CaptureStderr();
-        if (onSignal)
+        if (by == By::Signal)
             form.CloseOnSignal();
         else
             form.close();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), onSignal ? "kvo: " + text + "\n" : "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), by == By::CloseBox ? "" : "kvo: " + text + "\n");
+        EXPECT_EQ(dialogs.withdrawals - withdrawals, by == By::SignalWhileTheBoxIsUp ? 1 : 0);
         EXPECT_TRUE(form.IniSaveFailed());
         EXPECT_EQ(LogCount(text), 1);
         EXPECT_TRUE(dialogs.Done());

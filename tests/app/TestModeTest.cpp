@@ -6,6 +6,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
+#include <sstream>
+
+#include "app/SignalCloser.h"
 #include "controls/UxLED.h"
 #include "tests/app/RoadFixture.h"
 
@@ -15,6 +19,20 @@ const char* const kTestFile = "Komentarz:\r\n-----\r\nTest we-wy:\r\n";
 
 // Every write to 1272 goes unanswered, the master's repeats included.
 const SimFaultRule kSilentWrites{6, 1272, SimFault::Silence};
+
+// The program's own lines of standard error; Qt's offscreen platform says things of its own there.
+std::string ProgramLines(const std::string& errors)
+{
+    std::string lines;
+    std::istringstream in(errors);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("kvo: ", 0) == 0)
+            lines += line + "\n";
+    return lines;
+}
+
+const std::string kWarning = "KVO może być nadal w trybie testu: nie potwierdziło polecenia KONIEC TESTU.";
+const std::string kQuestion = kWarning + "\nCzy na pewno zamknąć program?";
 
 }  // namespace
 
@@ -46,6 +64,7 @@ protected:
         return writes;
     }
     bool TimerActive() { return Form().findChild<QTimer*>("TestTimer")->isActive(); }
+    void Trigger(const char* action) { static_cast<QAction*>(Form().Control(action))->trigger(); }
 };
 
 TEST_F(TestModeRoad, StartsOnlyAfterYesAndKeepsTheButtonsAsTheModeSays)
@@ -148,9 +167,7 @@ TEST_F(TestModeRoad, ClosingWhileTheControllerMayBeInTestModeAsksFirst)
     EXPECT_FALSE(form.close());
     EXPECT_EQ(form.TestMode(), TTestState::Stopping);
 
-    const std::string question =
-        "KVO może być nadal w trybie testu: nie potwierdziło polecenia KONIEC TESTU.\n"
-        "Czy na pewno zamknąć program?";
+    const std::string& question = kQuestion;
     dialogs.ExpectMessage("Uwaga", TMsgResult::No, question);
     EXPECT_FALSE(Tick().empty());
     EXPECT_TRUE(form.isVisible()) << "an unconfirmed stop does not close the window";
@@ -189,35 +206,68 @@ TEST_F(TestModeRoad, ASignalDuringAnUnconfirmedStopClosesWithoutABoxAndFails)
     EXPECT_EQ(LogCount("KVO może być nadal w trybie testu: nie potwierdziło polecenia KONIEC TESTU."), 1);
 }
 
-// A signal's close waits for one try of the stop at most: when the link drops before it, or when
-// a stop that went unanswered goes unanswered again, the window closes at that tick with the
-// warning on standard error.
+// A signal's close waits for one try of the stop at most, and says so at once on standard error:
+// when the link drops before the try, or when a stop that went unanswered goes unanswered again,
+// the window closes at that tick with the warning there; when the stop is confirmed, it says that
+// the controller is out of test mode and the program ends well.
 TEST_F(TestModeRoad, ASignalsCloseEndsAtTheNextTickWhateverBecomesOfTheStop)
 {
-    const std::string warning = "KVO może być nadal w trybie testu: nie potwierdziło polecenia KONIEC TESTU.";
-    for (const bool linkDrops : {true, false}) {
-        SCOPED_TRACE(linkDrops ? "the link drops after the signal" : "the signal during an unanswered stop");
+    const std::string notice = "kvo: Program zakończy działanie po jednej próbie wysłania polecenia KONIEC TESTU.\n";
+    enum class Then { LinkDrops, StopUnanswered, StopConfirmed };
+    for (const Then then : {Then::LinkDrops, Then::StopUnanswered, Then::StopConfirmed}) {
+        SCOPED_TRACE(static_cast<int>(then));
         TForm1& form = ShowTestTab();
         Start("btnTEST1");
         Tick();
-        if (!linkDrops) {
+        if (then == Then::StopUnanswered) {
             sim.AddFault(kSilentWrites);
             Click("btnTestStop");
             Tick();
         }
+        testing::internal::CaptureStderr();
         form.CloseOnSignal();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), notice);
         EXPECT_TRUE(form.isVisible()) << "the stop goes out first";
-        if (linkDrops)
+        if (then == Then::LinkDrops)
             static_cast<QAction*>(form.Control("Rozlcz1"))->trigger();
         testing::internal::CaptureStderr();
         const std::vector<std::string> writes = Tick();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "kvo: " + warning + "\n");
-        EXPECT_EQ(writes.empty(), linkDrops);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  then == Then::StopConfirmed ? "kvo: KVO nie jest w trybie testu.\n" : "kvo: " + kWarning + "\n");
+        EXPECT_EQ(writes.empty(), then == Then::LinkDrops);
         EXPECT_FALSE(form.isVisible());
-        EXPECT_TRUE(form.ClosedInTestMode());
-        EXPECT_EQ(LogCount(warning), 1);
+        EXPECT_EQ(form.ClosedInTestMode(), then != Then::StopConfirmed);
+        EXPECT_EQ(LogCount(kWarning), then != Then::StopConfirmed ? 1 : 0);
         app.reset();
         sim.ClearFaults();
+    }
+}
+
+// A No ends the user's close: the link back and the stop confirmed later do not close the
+// window. The link drops under a close that waits for the stop; the user closes again, or the
+// stop's tick finds the link down; either way the question comes.
+TEST_F(TestModeRoad, ACloseDeclinedWhileTheLinkIsDownDoesNotHappenOnceTheStopIsConfirmed)
+{
+    for (const bool tickFindsTheLinkDown : {false, true}) {
+        SCOPED_TRACE(tickFindsTheLinkDown ? "the tick asks" : "the second close asks");
+        TForm1& form = ShowTestTab();
+        Start("btnTEST1");
+        Tick();
+        EXPECT_FALSE(form.close()) << "the stop goes out first";
+        Trigger("Rozlcz1");
+        dialogs.ExpectMessage("Uwaga", TMsgResult::No, kQuestion);
+        if (tickFindsTheLinkDown)
+            EXPECT_TRUE(Tick().empty());
+        else
+            EXPECT_FALSE(form.close());
+        EXPECT_TRUE(dialogs.Done());
+        EXPECT_TRUE(form.isVisible());
+        Trigger("miConnect");
+        ASSERT_TRUE(Kvo().Connected);
+        EXPECT_EQ(Tick(), std::vector<std::string>{"8192"});
+        EXPECT_EQ(form.TestMode(), TTestState::Idle);
+        EXPECT_TRUE(form.isVisible()) << "the declined close stays declined";
+        app.reset();
     }
 }
 
@@ -263,4 +313,88 @@ TEST_F(Road, TrafficLedsGoOffAtTheFirstCountDown)
     form.SwitchOff_LEDS();
     EXPECT_FALSE(rec->Status());
     EXPECT_FALSE(send->Status());
+}
+
+// The real main window over a pseudo-terminal in real time, the test timer ticking every
+// 100 ms, while the close's question is up.
+class TestModePtyRoad : public PtyRoad {
+protected:
+    // A test runs and its bit was confirmed; Kvo.ini is gone, so that the close is seen to write it.
+    TForm1& StartTest()
+    {
+        WriteSettings("KVO001.txt", kTestFile);
+        TForm1& form = Show();
+        form.findChild<QTimer*>("TestTimer")->setInterval(100);
+        form.Mdb().SetRepeatCount(1);
+        sim.Set(1272, 0);
+        dialogs.ExpectMessage("Włączanie testu", TMsgResult::Yes);
+        static_cast<QToolButton*>(form.Control("btnTEST1"))->click();
+        EXPECT_TRUE(WaitFor([&] { return sim.Get(1272) == 0x8000; }));
+        std::filesystem::remove(Ini());
+        return form;
+    }
+    std::filesystem::path Ini() const { return root / "config" / "Kvo.ini"; }
+    void Trigger(const char* action) { static_cast<QAction*>(Form().Control(action))->trigger(); }
+    // The question comes, and nobody answers it: WhileUp runs, then the box waits up to 3 s to
+    // be withdrawn before it answers No.
+    void ExpectUnansweredQuestion(std::function<void()> whileUp)
+    {
+        dialogs.ExpectMessage("Uwaga", TMsgResult::No, kQuestion, [this, whileUp] {
+            whileUp();
+            WaitFor([this] { return dialogs.BoxWithdrawn(); }, 3000);
+        });
+    }
+};
+
+// A SIGTERM while the question is up ends the program: the question goes, the stop is tried
+// once more where the link allows, and the program ends in failure with the warning on standard
+// error and Kvo.ini written. The controller is gone (the simulator killed) or the user pressed
+// "Rozłącz" before closing.
+TEST_F(TestModePtyRoad, ASignalWhileTheQuestionIsUpEndsTheProgramWithTheWarning)
+{
+    for (const bool disconnected : {false, true}) {
+        SCOPED_TRACE(disconnected ? "after Rozłącz" : "the simulator killed");
+        if (!pty)
+            UsePty();
+        TForm1& form = StartTest();
+        if (disconnected)
+            Trigger("Rozlcz1");
+        else
+            pty.reset();
+        const TSignalCloser closer([&form] { form.CloseOnSignal(); });
+        const int withdrawals = dialogs.withdrawals;
+        ExpectUnansweredQuestion([] { std::raise(SIGTERM); });
+        testing::internal::CaptureStderr();
+        form.close();
+        EXPECT_TRUE(WaitFor([&] { return !form.isVisible(); }, 5000));
+        const std::string said = ProgramLines(testing::internal::GetCapturedStderr());
+        const std::string warning = "kvo: " + kWarning + "\n";
+        EXPECT_EQ(said, disconnected ? warning
+                                     : "kvo: Program zakończy działanie po jednej próbie wysłania polecenia "
+                                       "KONIEC TESTU.\n" + warning);
+        EXPECT_EQ(dialogs.withdrawals, withdrawals + 1);
+        EXPECT_TRUE(form.ClosedInTestMode()) << "the program ends with status 1";
+        EXPECT_TRUE(std::filesystem::exists(Ini()));
+        EXPECT_EQ(LogCount(kWarning), 1);
+        app.reset();
+    }
+}
+
+// The controller falls silent (its line pulled) and answers again on the same line while the
+// question is up: the retried stop is confirmed, the question goes and the user's close goes on.
+TEST_F(TestModePtyRoad, TheStopConfirmedWhileTheQuestionIsUpClosesTheWindow)
+{
+    TForm1& form = StartTest();
+    sim.AddFault(kSilentWrites);
+    ExpectUnansweredQuestion([this] { sim.ClearFaults(); });
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(form.close()) << "the stop goes out first";
+    EXPECT_TRUE(WaitFor([&] { return !form.isVisible(); }, 5000));
+    EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()), "");
+    EXPECT_EQ(dialogs.withdrawals, 1);
+    EXPECT_EQ(sim.Get(1272), 0x2000);
+    EXPECT_EQ(LogCount("KONIEC TESTU: polecenie potwierdzone po ponownym wysłaniu."), 1);
+    EXPECT_FALSE(form.ClosedInTestMode());
+    EXPECT_FALSE(form.IniSaveFailed());
+    EXPECT_TRUE(std::filesystem::exists(Ini()));
 }

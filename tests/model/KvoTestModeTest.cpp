@@ -1,6 +1,7 @@
 // The controller's test mode on the fake window against the in-process simulator, with nothing of
 // the model but the link and whether it is connected: each case a run of events, then what was
-// logged, what went to register 1272, the state it ends in and what closes and ticks answered.
+// logged, what went to register 1272, the states of the test and of the close it ends in, and what
+// closes, answers to the close's question, signals and ticks answered.
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,7 +44,10 @@ constexpr std::uint16_t kStop = 0x2000;
 //   stop             the stop button
 //   tick, tick*N     ticks of the test timer; a tick that says the window is to close adds
 //                    "close now" to the answers
-//   close, signal    a close of the window, by the user or by a signal: its answer
+//   close            the window's close event: its answer
+//   yes, no          the answer to the close's question: what the close does then
+//   withdrawn        the close's box withdrawn (answers Cancel): what the close does then
+//   signal           a signal asks to close: "signal goes on" or "signal waits" for the stop
 //   lost, back       the link dropped (port closed, disconnected) and made again
 //   silent, refuse   from now on writes to 1272 go unanswered, or are refused at once
 //   badcrc1          the next write's first answer has a bad CRC
@@ -55,7 +59,8 @@ struct TestModeCase {
     std::vector<std::uint16_t> writes;   // every write to 1272 on the wire, in order
     TTestState state;
     bool stopOwed;
-    Lines answers = {};                  // what closes and ticks answered
+    Lines answers = {};                  // what closes, answers, signals and ticks answered
+    TCloseState close = TCloseState::None;
 };
 
 const TestModeCase kCases[] = {
@@ -63,7 +68,7 @@ const TestModeCase kCases[] = {
      .events = "start1 tick tick stop tick close",
      .log = {kStart1, kStopCommand, kStopped, kEnded},
      .writes = {kOutputs, kOutputs, kStop},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}, .close = TCloseState::Closes},
     {.name = "test 2 takes over from test 1 at once",
      .events = "start1 tick start2 tick",
      .log = {kStart1, kStart2},
@@ -88,17 +93,18 @@ const TestModeCase kCases[] = {
      .events = "refuse start1 tick close tick close",
      .log = {kStart1, kStopCommand, kStopRefused, kEnded},
      .writes = {kOutputs, kStop},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now", "close"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now", "close"},
+     .close = TCloseState::Closes},
     {.name = "test writes refused at once end the test without a stop, said as refused",
      .events = "refuse start1 tick tick tick close",
      .log = {kStart1, kRefused1, kEnded},
      .writes = {kOutputs, kOutputs},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}, .close = TCloseState::Closes},
     {.name = "test writes that cannot go out, the port closed, end the test as a lost link",
      .events = "start1 lost tick tick close",
      .log = {kStart1, kLost1, kEnded},
      .writes = {},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}, .close = TCloseState::Closes},
     {.name = "a refusal after a confirmed write still owes the stop",
      .events = "start1 tick refuse tick tick",
      .log = {kStart1, kRefused1, kStopCommand},
@@ -108,12 +114,12 @@ const TestModeCase kCases[] = {
      .events = "start2 stop silent tick close",
      .log = {kStart2, kStopCommand, kStopUnknown, kEnded},
      .writes = {kStop, kStop},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}, .close = TCloseState::Closes},
     {.name = "a stop that owes nothing, with the port closed, is a failed write and ends the mode",
      .events = "start2 lost stop tick close",
      .log = {kStart2, kStopCommand, kStopRefused, kEnded},
      .writes = {},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}, .close = TCloseState::Closes},
     {.name = "an unanswered stop is said once and tried every fifth tick until confirmed when sent again",
      .events = "start2 tick stop silent tick tick*4 tick heal tick*4 tick",
      .log = {kStart2, kStopCommand, kStopUnknown, kStoppedAgain, kEnded},
@@ -123,7 +129,7 @@ const TestModeCase kCases[] = {
      .events = "start1 tick stop refuse tick tick*4 tick close",
      .log = {kStart1, kStopCommand, kStopRefused},
      .writes = {kOutputs, kStop, kStop},
-     .state = TTestState::StopUnconfirmed, .stopOwed = true, .answers = {"ask"}},
+     .state = TTestState::StopUnconfirmed, .stopOwed = true, .answers = {"ask"}, .close = TCloseState::Asking},
     {.name = "the stop button brings the retry of an unconfirmed stop forward",
      .events = "start1 tick stop silent tick heal stop tick",
      .log = {kStart1, kStopCommand, kStopUnknown, kStoppedAgain, kEnded},
@@ -135,10 +141,16 @@ const TestModeCase kCases[] = {
      .writes = {kOutputs, kStop},
      .state = TTestState::Idle, .stopOwed = false},
     {.name = "a test whose link is dropped ends and owes its stop; a close asks, a signal does not",
-     .events = "start1 tick lost tick tick tick*3 close signal",
+     .events = "start1 tick lost tick tick tick*3 close no signal close",
      .log = {kStart1, kLost1Owed, kStopCommand, kTestModeWarning},
      .writes = {kOutputs},
-     .state = TTestState::Stopping, .stopOwed = true, .answers = {"ask", "closed in test mode"}},
+     .state = TTestState::Stopping, .stopOwed = true,
+     .answers = {"ask", "stay", "signal goes on", "closed in test mode"}, .close = TCloseState::ClosesInTestMode},
+    {.name = "an unconfirmed stop whose tick finds the link down waits for the link, not for its retry",
+     .events = "start1 tick stop silent tick lost tick*6",
+     .log = {kStart1, kStopCommand, kStopUnknown},
+     .writes = {kOutputs, kStop, kStop},
+     .state = TTestState::StopAwaitsLink, .stopOwed = true},
     {.name = "an unanswered stop is confirmed after the link is made again",
      .events = "start1 tick silent tick tick tick lost heal tick*2 back tick",
      .log = {kStart1, kLost1Owed, kStopCommand, kStopUnknown, kStoppedLater, kEnded},
@@ -148,50 +160,56 @@ const TestModeCase kCases[] = {
      .events = "start1 tick close tick",
      .log = {kStart1, kStopCommand, kStopped, kEnded},
      .writes = {kOutputs, kStop},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now"},
+     .close = TCloseState::Closes},
     {.name = "a close whose stop goes unanswered asks, and the stop is still owed",
      .events = "start1 tick close silent tick close tick*5",
      .log = {kStart1, kStopCommand, kStopUnknown},
      .writes = {kOutputs, kStop, kStop, kStop, kStop},
-     .state = TTestState::StopUnconfirmed, .stopOwed = true, .answers = {"after stop", "close now", "ask"}},
+     .state = TTestState::StopUnconfirmed, .stopOwed = true, .answers = {"after stop", "close now", "ask"},
+     .close = TCloseState::Asking},
     {.name = "a signal during a test sends the stop first; unanswered, it closes in test mode",
-     .events = "start1 tick signal silent tick signal",
+     .events = "start1 tick signal silent tick close",
      .log = {kStart1, kStopCommand, kStopUnknown, kTestModeWarning},
      .writes = {kOutputs, kStop, kStop},
-     .state = TTestState::StopUnconfirmed, .stopOwed = true, .answers = {"after stop", "close now", "closed in test mode"}},
+     .state = TTestState::StopUnconfirmed, .stopOwed = true,
+     .answers = {"signal waits", "close now", "closed in test mode"}, .close = TCloseState::ClosesInTestMode},
     {.name = "a close during a test without a link asks at once",
      .events = "start1 tick lost close",
      .log = {kStart1},
      .writes = {kOutputs},
-     .state = TTestState::Outputs, .stopOwed = true, .answers = {"ask"}},
+     .state = TTestState::Outputs, .stopOwed = true, .answers = {"ask"}, .close = TCloseState::Asking},
     {.name = "a signal's close whose link drops before the stop went out ends at the next tick with the warning",
-     .events = "start1 tick signal lost tick signal",
+     .events = "start1 tick signal lost tick close",
      .log = {kStart1, kStopCommand, kTestModeWarning},
      .writes = {kOutputs},
      .state = TTestState::Stopping, .stopOwed = true,
-     .answers = {"after stop", "close now", "closed in test mode"}},
+     .answers = {"signal waits", "close now", "closed in test mode"}, .close = TCloseState::ClosesInTestMode},
     {.name = "a second signal waits for the same try of the stop",
-     .events = "start1 tick signal signal silent tick signal",
+     .events = "start1 tick signal signal silent tick close",
      .log = {kStart1, kStopCommand, kStopUnknown, kTestModeWarning},
      .writes = {kOutputs, kStop, kStop},
      .state = TTestState::StopUnconfirmed, .stopOwed = true,
-     .answers = {"after stop", "after stop", "close now", "closed in test mode"}},
+     .answers = {"signal waits", "signal waits", "close now", "closed in test mode"},
+     .close = TCloseState::ClosesInTestMode},
     {.name = "a signal tries an unconfirmed stop once more, then closes with the warning",
-     .events = "start1 tick stop silent tick signal tick signal",
+     .events = "start1 tick stop silent tick signal tick close",
      .log = {kStart1, kStopCommand, kStopUnknown, kTestModeWarning},
      .writes = {kOutputs, kStop, kStop, kStop, kStop},
      .state = TTestState::StopUnconfirmed, .stopOwed = true,
-     .answers = {"after stop", "close now", "closed in test mode"}},
+     .answers = {"signal waits", "close now", "closed in test mode"}, .close = TCloseState::ClosesInTestMode},
     {.name = "a signal's try of an unconfirmed stop confirmed: the window closes",
-     .events = "start1 tick stop silent tick heal signal tick signal",
+     .events = "start1 tick stop silent tick heal signal tick close",
      .log = {kStart1, kStopCommand, kStopUnknown, kStoppedAgain, kEnded},
      .writes = {kOutputs, kStop, kStop, kStop},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now", "close"}},
+     .state = TTestState::Idle, .stopOwed = false,
+     .answers = {"signal waits", "close now", "stopped on signal"}, .close = TCloseState::StoppedOnSignal},
     {.name = "a signal's close under way starts no test",
-     .events = "start1 tick signal start2 tick signal",
+     .events = "start1 tick signal start2 tick close",
      .log = {kStart1, kStopCommand, kStopped, kEnded},
      .writes = {kOutputs, kStop},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now", "close"}},
+     .state = TTestState::Idle, .stopOwed = false,
+     .answers = {"signal waits", "close now", "stopped on signal"}, .close = TCloseState::StoppedOnSignal},
     {.name = "a test started after an unconfirmed stop says its own stop's refusal",
      .events = "start1 tick stop silent tick heal start2 tick stop refuse tick",
      .log = {kStart1, kStopCommand, kStopUnknown, kStart2, kStopCommand, kStopRefused},
@@ -206,7 +224,64 @@ const TestModeCase kCases[] = {
      .events = "close tick",
      .log = {},
      .writes = {},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}, .close = TCloseState::Closes},
+    // The close's question and what ends it.
+    {.name = "a signal while the question is up waits for one more try of the stop, then closes with the warning",
+     .events = "start1 tick close silent tick close signal withdrawn tick close",
+     .log = {kStart1, kStopCommand, kStopUnknown, kTestModeWarning},
+     .writes = {kOutputs, kStop, kStop, kStop, kStop},
+     .state = TTestState::StopUnconfirmed, .stopOwed = true,
+     .answers = {"after stop", "close now", "ask", "signal waits", "after stop", "close now", "closed in test mode"},
+     .close = TCloseState::ClosesInTestMode},
+    {.name = "a signal while the question is up without the link closes at once with the warning",
+     .events = "start1 tick lost close signal withdrawn",
+     .log = {kStart1, kTestModeWarning},
+     .writes = {kOutputs},
+     .state = TTestState::Outputs, .stopOwed = true,
+     .answers = {"ask", "signal goes on", "closed in test mode"}, .close = TCloseState::ClosesInTestMode},
+    {.name = "a No to the question after the signal withdrew it changes nothing",
+     .events = "start1 tick lost close signal no",
+     .log = {kStart1, kTestModeWarning},
+     .writes = {kOutputs},
+     .state = TTestState::Outputs, .stopOwed = true,
+     .answers = {"ask", "signal goes on", "closed in test mode"}, .close = TCloseState::ClosesInTestMode},
+    {.name = "the stop confirmed while the question is up withdraws it, and the close goes on",
+     .events = "start1 tick close silent tick close heal tick*4 tick withdrawn",
+     .log = {kStart1, kStopCommand, kStopUnknown, kStoppedAgain, kEnded},
+     .writes = {kOutputs, kStop, kStop, kStop},
+     .state = TTestState::Idle, .stopOwed = false,
+     .answers = {"after stop", "close now", "ask", "close now", "close"}, .close = TCloseState::Closes},
+    {.name = "a Yes closes with the stop owed",
+     .events = "start1 tick lost close yes",
+     .log = {kStart1},
+     .writes = {kOutputs},
+     .state = TTestState::Outputs, .stopOwed = true, .answers = {"ask", "close"}, .close = TCloseState::Closes},
+    {.name = "a box withdrawn with nothing decided is no Yes",
+     .events = "start1 tick lost close withdrawn",
+     .log = {kStart1},
+     .writes = {kOutputs},
+     .state = TTestState::Outputs, .stopOwed = true, .answers = {"ask", "stay"}},
+    {.name = "a close declined after the link dropped under a waiting close does not happen once the link is back",
+     .events = "start1 tick close lost close no back tick",
+     .log = {kStart1, kStopCommand, kStopped, kEnded},
+     .writes = {kOutputs, kStop},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "ask", "stay"}},
+    {.name = "a waiting close whose tick finds the link down asks; a No ends it",
+     .events = "start1 tick close lost tick close no back tick",
+     .log = {kStart1, kStopCommand, kStopped, kEnded},
+     .writes = {kOutputs, kStop},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now", "ask", "stay"}},
+    {.name = "a test started while the user's close waits ends that close",
+     .events = "start1 tick close start2 tick",
+     .log = {kStart1, kStopCommand, kStart2},
+     .writes = {kOutputs, kPaths},
+     .state = TTestState::Paths, .stopOwed = true, .answers = {"after stop"}},
+    {.name = "a signal while the close's box is up after the decision keeps the close, now a signal's",
+     .events = "close signal close",
+     .log = {},
+     .writes = {},
+     .state = TTestState::Idle, .stopOwed = false,
+     .answers = {"close", "signal goes on", "close"}, .close = TCloseState::ClosesOnSignal},
 };
 
 const char* AnswerName(TTestClose answer)
@@ -218,6 +293,10 @@ const char* AnswerName(TTestClose answer)
         return "after stop";
     case TTestClose::Ask:
         return "ask";
+    case TTestClose::Stay:
+        return "stay";
+    case TTestClose::StoppedOnSignal:
+        return "stopped on signal";
     case TTestClose::ClosedInTestMode:
         return "closed in test mode";
     }
@@ -247,8 +326,14 @@ public:
             for (int i = 0; i < count; ++i)
                 if (test.Tick())
                     answers.push_back("close now");
-        } else if (event == "close" || event == "signal") {
-            answers.push_back(AnswerName(test.Close(event == "signal" ? TCloseBy::Signal : TCloseBy::User)));
+        } else if (event == "close") {
+            answers.push_back(AnswerName(test.Close()));
+        } else if (event == "yes" || event == "no" || event == "withdrawn") {
+            const TMsgResult answer =
+                event == "yes" ? TMsgResult::Yes : event == "no" ? TMsgResult::No : TMsgResult::Cancel;
+            answers.push_back(AnswerName(test.Answer(answer)));
+        } else if (event == "signal") {
+            answers.push_back(test.Signal() ? "signal goes on" : "signal waits");
         } else if (event == "lost") {
             link->Mdb().Close();
             connected = false;
@@ -286,7 +371,7 @@ public:
     Lines answers;
 };
 
-TEST(KvoTestMode, CasesOfStartsTicksStopsLinkAndClose)
+TEST(KvoTestMode, CasesOfStartsTicksStopsLinkCloseAndSignal)
 {
     for (const TestModeCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +384,7 @@ TEST(KvoTestMode, CasesOfStartsTicksStopsLinkAndClose)
         EXPECT_EQ(bench->test.State(), c.state);
         EXPECT_EQ(bench->test.StopOwed(), c.stopOwed);
         EXPECT_EQ(bench->answers, c.answers);
+        EXPECT_EQ(bench->test.CloseState(), c.close);
         EXPECT_TRUE(bench->view.unknown.empty());
         EXPECT_TRUE(bench->view.dialogs.Done()) << "the model asks nothing";
     }

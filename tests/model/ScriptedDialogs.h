@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/DialogService.h"
@@ -20,7 +21,7 @@ public:
     };
 
     // The next message box must carry this title (and, when given, this text); WhenAsked runs
-    // while it is up, before the answer.
+    // while it is up, before the answer. A box withdrawn while it is up answers Cancel instead.
     ScriptedDialogs& ExpectMessage(std::string title, TMsgResult answer, std::string text = {},
                                    std::function<void()> whenAsked = {})
     {
@@ -65,10 +66,24 @@ public:
         const TMsgResult answer = step->answer;
         const std::function<void()> whenAsked = std::move(step->whenAsked);
         script_.pop_front();
+        ++boxesUp_;
+        const bool outerWithdrawn = std::exchange(withdrawn_, false);
         if (whenAsked)
             whenAsked();
-        return answer;
+        --boxesUp_;
+        const bool withdrawn = std::exchange(withdrawn_, outerWithdrawn);
+        return withdrawn ? TMsgResult::Cancel : answer;
     }
+    bool WithdrawBox() override
+    {
+        if (boxesUp_ == 0)
+            return false;
+        withdrawn_ = true;
+        ++withdrawals;
+        return true;
+    }
+    // The box that is up was withdrawn.
+    bool BoxWithdrawn() const { return withdrawn_; }
     bool OpenFileDialog(const std::string&, std::string& fileName) override
     {
         return FileStep("open", fileName);
@@ -110,6 +125,7 @@ public:
     bool Done() const { return script_.empty(); }
     const std::vector<Prompt>& Prompts() const { return prompts_; }
     int beeps = 0;
+    int withdrawals = 0;
 
 protected:
     // Points the printer of a confirmed print dialog at a PDF file; the window's tests do.
@@ -154,4 +170,6 @@ private:
 
     std::deque<Step> script_;
     std::vector<Prompt> prompts_;
+    int boxesUp_ = 0;         // message boxes whose WhenAsked runs
+    bool withdrawn_ = false;  // the innermost of them was withdrawn
 };

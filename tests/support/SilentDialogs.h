@@ -18,4 +18,5 @@ public:
     bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
     int ExecDialog(QDialog&) override { return 0; }
     void Beep() override {}
+    bool WithdrawBox() override { return false; }  // its boxes answer at once
 };
