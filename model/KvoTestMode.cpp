@@ -111,6 +111,10 @@ TKvoTestMode::TStopTick TKvoTestMode::StopTick()
         --ticksBeforeStopTry_;
         return TStopTick::None;
     }
+    // The try before went unanswered: the device may have gone and come back under the port's
+    // name (an adapter plugged in again), so the retry opens the port afresh.
+    if (state_ == TTestState::StopUnconfirmed)
+        link_.Mdb().Open();
     const TWriteOutcome outcome = WriteRegister(link_, AutomatRegister, StopBit);
     const std::string stop = Caption(TTestState::Stopping);
     if (state_ == TTestState::Stopping) {

@@ -380,6 +380,32 @@ TEST_F(TestModePtyRoad, ASignalWhileTheQuestionIsUpEndsTheProgramWithTheWarning)
     }
 }
 
+// The controller goes away (the simulator killed) and comes back under the same name while the
+// question is up: the stop's retry opens the port afresh, the stop is confirmed and the user's
+// close goes on.
+TEST_F(TestModePtyRoad, TheControllerBackUnderThePortsNameWhileTheQuestionIsUpClosesTheWindow)
+{
+    const std::filesystem::path link = root / "kvo-link";
+    std::filesystem::create_symlink(pty->Path(), link);
+    WriteIni(link.string());
+    TForm1& form = StartTest();
+    pty.reset();
+    ExpectUnansweredQuestion([&] {
+        pty.emplace(sim);
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(pty->Path(), link);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(form.close()) << "the stop goes out first";
+    EXPECT_TRUE(WaitFor([&] { return !form.isVisible(); }, 5000));
+    EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()), "");
+    EXPECT_EQ(dialogs.withdrawals, 1);
+    EXPECT_EQ(sim.Get(1272), 0x2000);
+    EXPECT_EQ(LogCount("KONIEC TESTU: polecenie potwierdzone po ponownym wysłaniu."), 1);
+    EXPECT_FALSE(form.ClosedInTestMode());
+    EXPECT_TRUE(std::filesystem::exists(Ini()));
+}
+
 // The controller falls silent (its line pulled) and answers again on the same line while the
 // question is up: the retried stop is confirmed, the question goes and the user's close goes on.
 TEST_F(TestModePtyRoad, TheStopConfirmedWhileTheQuestionIsUpClosesTheWindow)
