@@ -506,7 +506,8 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
             } else {
                 EXPECT_EQ(err, "błąd " + path + c.reason);
             }
-            EXPECT_EQ(view.log.back(), "Ładowanie nastaw z pliku " + err.substr(std::string("błąd ").size()));
+            const std::string reason = err.substr(std::min(err.size(), std::string("błąd ").size()));
+            EXPECT_EQ(view.log.back(), "Ładowanie nastaw z pliku " + reason);
         };
         {
             SCOPED_TRACE("no file loaded before");
