@@ -1,14 +1,17 @@
 #include "model/SectionHeaders.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <span>
 
 #include "platform/SysUtils.h"
 
 namespace {
 
 constexpr std::size_t None = TSectionLines::None;
-constexpr std::initializer_list<TKvoSection> kReadSections = {secNastawy, secZezwolenia, secZdarzenia, secPorty};
+// The sections that the reader reads, in the order a file of versions 1 to 3 has them; a file
+// of version 4 has the last two.
+constexpr std::array<TKvoSection, 4> kReadSections = {secNastawy, secZezwolenia, secZdarzenia, secPorty};
+constexpr std::span<const TKvoSection> kVersion4Sections(kReadSections.begin() + 2, kReadSections.end());
 
 // What a line is to the scan: the section its header or its beginning names (secCount: none).
 struct LineKind {
@@ -202,11 +205,10 @@ bool CheckSectionHeaders(const TSectionHeaders& headers, const std::vector<std::
             return false;
         }
     }
-    // The sections a version has, or a file of it cut short keeps; without the first two they
-    // are those of version 4. Any other set would load as version 0 and save without its ports.
-    const bool full = headers.Counted(secNastawy) || headers.Counted(secZezwolenia);
-    const std::vector<TKvoSection> order = full ? std::vector<TKvoSection>{secNastawy, secZezwolenia, secZdarzenia, secPorty}
-                                                : std::vector<TKvoSection>{secZdarzenia, secPorty};
+    // The sections a version has, or a file of it cut short keeps: those of version 4 when the
+    // first two are missing. Any other set would load as version 0 and save without its ports.
+    const bool version4 = !headers.Counted(secNastawy) && !headers.Counted(secZezwolenia);
+    const std::span<const TKvoSection> order = version4 ? kVersion4Sections : kReadSections;
     for (auto missing = order.begin(); missing != order.end(); ++missing) {
         if (headers.Counted(*missing))
             continue;

@@ -231,7 +231,7 @@ TEST_F(KvoFileReader, FilesCutShortLoadWithTheirSections)
         {names, 4, {false, false, true, true}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.substr(0, 60) + " ... " + c.text.substr(c.text.size() - std::min<std::size_t>(c.text.size(), 60)));
+        SCOPED_TRACE(testing::Message() << "version " << c.version << ", " << c.text.size() << " bytes");
         ASSERT_TRUE(Load(Write("KVO012.txt", c.text))) << err;
         EXPECT_EQ(kvo.Version, c.version);
         EXPECT_EQ(kvo.SectionsRead, c.read);
@@ -356,10 +356,12 @@ TEST_F(KvoFileReader, CommentEndsAtAHeaderThatStandsOnlyThere)
         const char* port1Rate;
     };
     const Case cases[] = {
-        {names + "Komentarz:\r\nabc\r\nUwagi:\r\ndef\r\n-----\r\nPorty:\r\n11 9600\r\n", {"abc", "Uwagi:", "def"}, "9600"},
+        {names + "Komentarz:\r\nabc\r\nUwagi:\r\ndef\r\n-----\r\nPorty:\r\n11 9600\r\n", {"abc", "Uwagi:", "def"},
+         "9600"},
         {names + "Komentarz:\r\nabc\r\nPorty:\r\n11 9600\r\n-----\r\n", {"abc"}, "9600"},
         {names + "Komentarz:\r\nabc\r\nPorty:\r\n11 9600\r\n", {"abc"}, "9600"},
-        {permissions + names + "Komentarz:\r\nabc\r\nPorty:\r\n-----\r\nNastawy:\r\n\r\n 1 a  1  ms\r\n", {"abc"}, "19200"},
+        {permissions + names + "Komentarz:\r\nabc\r\nPorty:\r\n-----\r\nNastawy:\r\n\r\n 1 a  1  ms\r\n", {"abc"},
+         "19200"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -429,8 +431,11 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
 {
     const std::string golden = GoldenSettingsFile();
     const std::string goldenPath = Write("KVO012.txt", golden);
-    const std::string ports = golden.substr(golden.find("Porty:"), golden.find("Test we-wy:") - golden.find("Porty:"));
-    const std::string permissions = golden.substr(golden.find("Zezwolenia:"), golden.find("Zdarzenia:") - golden.find("Zezwolenia:"));
+    auto part = [&](const char* from, const char* to) {
+        return golden.substr(golden.find(from), golden.find(to) - golden.find(from));
+    };
+    const std::string ports = part("Porty:", "Test we-wy:");
+    const std::string permissions = part("Zezwolenia:", "Zdarzenia:");
     const std::string withNul = Replace(golden, "Nastawy:", std::string("Nast\0awy:", 9));
     const std::string notAHeader = " nie jest odczytana jako nagłówek sekcji (nagłówek sekcji stoi sam w swojej linii, "
                                    "dokładnie ";
