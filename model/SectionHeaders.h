@@ -22,8 +22,8 @@ struct TSectionLines {
 };
 
 struct TSectionHeaders {
-    std::array<TSectionLines, secCount> at{};
-    std::size_t lineCount = 0;
+    std::array<TSectionLines, secCount> at{};  // by TKvoSection
+    std::size_t lineCount = 0;                 // of the lines scanned
 
     // The version counts the section: a line begins like its header ("nastawy", "zezwolenia" or
     // "blokady", "zdarzenia", "porty:"), letter case and leading blanks aside; the test section
