@@ -117,6 +117,7 @@ const std::array<const char*, 4> kClockEdits = {ctl::Edit5, ctl::Edit6, ctl::Edi
 // An event file read and checked whole, not yet shown.
 struct TEventsFile {
     std::vector<std::string> lines;
+    TSectionHeaders headers;  // of Lines
     std::string serialText;
     std::string yearText;
     std::array<std::string, 4> clockTexts;  // in the order of kClockEdits
@@ -191,7 +192,8 @@ bool ReadEventsFile(const std::string& fileName, TEventsFile& file, std::string&
     }
 
     // The names' section as the settings reader finds it.
-    if (SectionDataLine(lines, "Zdarzenia:") == std::string::npos) {
+    file.headers = ScanSectionHeaders(lines);
+    if (file.headers.DataLine(secZdarzenia) == TSectionLines::None) {
         err = "Brak sekcji Zdarzenia: w pliku " + fileName;
         return false;
     }
@@ -253,6 +255,7 @@ bool TKvo::LoadEventsFromFile(const std::string& fileName, std::string& err)
         View.SetControlText(kClockEdits[i], file.clockTexts[i]);
     Events = file.events;
     Lines = std::move(file.lines);
+    Headers = file.headers;
     ResetLine();
 
     const std::int32_t serial = platform::StrToIntDef(file.serialText, 0);

@@ -4,6 +4,7 @@
 #include "model/KvoNameTables.h"
 #include "model/KvoRoutines.h"
 #include "model/KvoView.h"
+#include "model/SectionHeaders.h"
 #include "model/SettingsFileLines.h"
 #include "model/nastawy.h"
 #include "platform/SysUtils.h"
@@ -113,8 +114,14 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
     err.clear();
     View.Log("Ładowanie nastaw z pliku " + fileName + ":");
     std::vector<std::string> lines;
+    TSectionHeaders headers;
     std::string reason;
-    if (!ReadSettingsFileLines(fileName, lines, reason) || !CheckSectionHeaders(lines, fileName, reason)) {
+    bool readable = ReadSettingsFileLines(fileName, lines, reason);
+    if (readable) {
+        headers = ScanSectionHeaders(lines);
+        readable = CheckSectionHeaders(headers, lines, fileName, reason);
+    }
+    if (!readable) {
         // A file that cannot be read whole is refused before anything of the one loaded before
         // changes: a later save writes that one, never over the refused file.
         const std::string named = fileName + ": ";
@@ -129,7 +136,7 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
     FileName = fileName;
     Lines = std::move(lines);
     Loaded = true;
-    SetVersion(ScanSections(), false);
+    SetVersion(UseSectionHeaders(headers), false);
 
     SerialNumber = SerialNumberFromFileName(fileName);
     LoadKomentarzSection();
@@ -137,7 +144,7 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
         LoadPortySection();
     if (SectionsInFile[secNastawy])
         LoadNastawySection();
-    // CheckSectionHeaders has found the exact headers of the sections the scan sees.
+    // CheckSectionHeaders has found the exact headers of the sections the version counts.
     if (SectionsInFile[secZezwolenia])
         LoadZezwoleniaSection();
     if (SectionsInFile[secZdarzenia])
@@ -208,7 +215,7 @@ bool TKvo::LoadPortySection()
     View.SetControlText(ctl::PortRate(2), "9600");
     View.SetControlText(ctl::PortParity(2), "Brak");
     View.SetControlText(ctl::PortAddress(2), "1");
-    if (!FindExactHeader("Porty:"))
+    if (!SeekLine(Headers.DataLine(secPorty)))
         return false;
     std::int32_t code = 0;
     std::string rest;
@@ -234,7 +241,7 @@ bool TKvo::LoadPortySection()
 
 bool TKvo::LoadNastawySection()
 {
-    if (!FindExactHeader("Nastawy:"))
+    if (!SeekLine(Headers.DataLine(secNastawy)))
         return false;
     std::string header;
     ReadLine(header);
@@ -269,10 +276,8 @@ bool TKvo::LoadNastawySection()
 bool TKvo::LoadZezwoleniaSection()
 {
     // Clear has hidden the boxes the section does not name.
-    const std::size_t header = FindHeaderLine(Lines, {"Zezwolenia:", "Blokady:"});
-    if (header == std::string::npos || header + 1 == Lines.size())
+    if (!SeekLine(Headers.DataLine(secZezwolenia)))
         return false;
-    LineIdx = static_cast<std::int32_t>(header + 1);
     std::int32_t code = 0;
     std::string rest;
     while (ReadCodeLine(code, rest)) {
@@ -289,7 +294,7 @@ bool TKvo::LoadZdarzeniaSection()
 {
     TKvoNameTables& names = KvoNames();
     names.ClearStateNames();
-    if (!FindExactHeader("Zdarzenia:"))
+    if (!SeekLine(Headers.DataLine(secZdarzenia)))
         return false;
     SectionsRead[secZdarzenia] = true;
     std::int32_t code = 0;
@@ -339,8 +344,11 @@ void TKvo::SetupControlButtons()
 
     View.SetControlVisible(ctl::tsSterowanie, false);
 
-    if (!FindSection("Zdarzenia") || SerialNumber <= 0)
+    // The buttons take the names' header in any letters; one that ends the file names none.
+    const std::size_t names = Headers.at[secZdarzenia].header;
+    if (names == TSectionLines::None || SerialNumber <= 0)
         return;
+    LineIdx = static_cast<std::int32_t>(names + 1);
     std::int32_t code = 0;
     std::string rest;
     while (ReadCodeLine(code, rest)) {
@@ -382,7 +390,7 @@ void TKvo::HidePasswordsTab()
 
 void TKvo::ShowTestTab()
 {
-    SectionsInFile[secTest] = FindSection("Test we-wy");
+    SectionsInFile[secTest] = Headers.Counted(secTest);
     View.SetControlVisible(ctl::tsTEST, SectionsInFile[secTest]);
 }
 

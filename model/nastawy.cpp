@@ -3,7 +3,6 @@
 #include "model/ControlNames.h"
 #include "model/KvoRoutines.h"
 #include "model/KvoView.h"
-#include "model/SettingsFileLines.h"
 #include "device/VersionListUnit.h"
 #include "platform/BitTools.h"
 
@@ -108,9 +107,14 @@ void TKvo::SetCommentEditing(bool value)
 
 std::uint8_t TKvo::ScanSections()
 {
-    const std::array<std::size_t, 4> at = ScanSectionLines(Lines);
-    for (std::size_t i = 0; i < at.size(); ++i)
-        SectionsInFile[i] = at[i] != std::string::npos;
+    return UseSectionHeaders(ScanSectionHeaders(Lines));
+}
+
+std::uint8_t TKvo::UseSectionHeaders(const TSectionHeaders& headers)
+{
+    Headers = headers;
+    for (const TKvoSection section : {secNastawy, secZezwolenia, secZdarzenia, secPorty})
+        SectionsInFile[section] = Headers.Counted(section);
     return VersionFromSections(SectionsInFile);
 }
 
@@ -133,20 +137,11 @@ bool TKvo::ReadCodeLine(std::int32_t& code, std::string& rest)
     return true;
 }
 
-bool TKvo::FindSection(const std::string& name)
+bool TKvo::SeekLine(std::size_t line)
 {
-    // A line of the comment is text, not a header.
-    const std::size_t at = FindHeaderLine(Lines, {name + ":"}, true);
-    // The next line read is the one after the header, or none.
-    LineIdx = static_cast<std::int32_t>(at == std::string::npos ? Lines.size() : at + 1);
-    return at != std::string::npos;
-}
-
-bool TKvo::FindExactHeader(const std::string& header)
-{
-    const std::size_t next = SectionDataLine(Lines, header);
-    LineIdx = static_cast<std::int32_t>(next == std::string::npos ? Lines.size() : next);
-    return next != std::string::npos;
+    const bool found = line != TSectionLines::None;
+    LineIdx = static_cast<std::int32_t>(found ? line : Lines.size());
+    return found;
 }
 
 void TKvo::ShowTimes()

@@ -13,6 +13,7 @@
 #include "model/KvoPort2State.h"
 #include "model/KvoSettingsState.h"
 #include "model/KvoTestMode.h"
+#include "model/SectionHeaders.h"
 
 class IKvoView;
 struct TDiffObj;  // writing the settings
@@ -62,13 +63,12 @@ public:
     // Register 801 to 920 of the settings image.
     std::uint16_t SettingsRegister(int reg) const { return SettingsImage[reg - SettingsFirstRegister]; }
 
-    // Section flags and the line cursor over Lines.
+    // Section flags from the headers of Lines, and the line cursor over Lines.
     std::uint8_t ScanSections();
     void ResetLine() { LineIdx = 0; }
     bool EndOfLines() const { return LineIdx >= static_cast<std::int32_t>(Lines.size()); }
     bool ReadLine(std::string& line);
     bool ReadCodeLine(std::int32_t& code, std::string& rest);
-    bool FindSection(const std::string& name);
 
     // The controller.
     bool ReadPasswords();
@@ -202,7 +202,10 @@ private:
     bool WriteCommand(std::uint16_t reg, std::uint16_t value, const std::string& text);
     bool SendAutomatCommand(const char* name, std::uint8_t bit);
     bool ControllerAnswers(std::uint16_t reg);
-    bool FindExactHeader(const std::string& header);
+    // Takes the headers found in Lines: the section flags the version counts, and the version.
+    std::uint8_t UseSectionHeaders(const TSectionHeaders& headers);
+    // Puts the line cursor at Line; False, the cursor at the end, for none.
+    bool SeekLine(std::size_t line);
     void SetupControlButton(std::int32_t code, const std::string& line);
     void ShowPort2SaveOption();
     // Writing the settings: the rows of the list of changes for a register of the times or
@@ -220,6 +223,7 @@ private:
 
     IKvoView& View;
     std::unique_ptr<TKvoLink> link_;
+    TSectionHeaders Headers;  // where the section headers of Lines stand
     TKvoTestMode testMode_{*link_, [this] { return Connected; }, View};
 };
 

@@ -37,6 +37,9 @@ protected:
     const fs::path dir = temp.Path();
 };
 
+// The bytes of a UTF-8 byte order mark, as code page 1250 reads them.
+const std::string kByteOrderMark = "\u010F\u00BB\u017C";
+
 std::string Replace(std::string text, const std::string& from, const std::string& to)
 {
     const std::size_t at = text.find(from);
@@ -144,13 +147,14 @@ TEST_F(KvoFileReader, LenientHandEditedFile)
         "Porty:\r\n1 9600\r\n2 Brak\r\n3 skipped\r\n4 5\r\n7 skipped\r\n8 9\r\n\r\n21 1200\r\n"
         "Zezwolenia:\r\nnot a code line\r\n805 Jedno\r\n806  1\r\n999  x  1\r\n-------\r\n"
         "807  after rule  1\r\n"
+        "Zdarzenia:\r\n1\tstan\r\n-------\r\n"
         "Komentarz:\r\nlinia\r\n"
         "Nastawy:\r\n\r\n3\tnazwa\t\tx  y\r\n 4 bardzo_dluga_nazwa_ponad_20      40  ms\r\n"
         "25 poza  1  ms\r\nbez numeru  5  s\r\n";
     view["CheckBox805"].checked = true;
     EXPECT_TRUE(Load(Write("ręczny077.txt", text))) << err;
     EXPECT_EQ(kvo.SerialNumber, 77);
-    EXPECT_EQ(kvo.Version, 0);  // no "Zdarzenia"
+    EXPECT_EQ(kvo.Version, 3);
     EXPECT_EQ(view["Port1_bps"].text, "9600");
     EXPECT_EQ(view["Port1_par"].text, "Brak");
     EXPECT_EQ(view["Port1_adr"].text, "5");
@@ -204,6 +208,36 @@ TEST_F(KvoFileReader, CommentLinesMakeNoSections)
     }
 }
 
+// The sets of sections that a version has, and those that a file of one cut short keeps, load
+// as today; a byte order mark that begins the file is a part of its first line.
+TEST_F(KvoFileReader, FilesCutShortLoadWithTheirSections)
+{
+    const std::string golden = GoldenSettingsFile();
+    auto upTo = [&](const char* header) { return golden.substr(0, golden.find(header)); };
+    const std::string names = golden.substr(golden.find("Zdarzenia:"));
+    struct Case {
+        std::string text;
+        int version;
+        TSectionFlags read;
+    };
+    const Case cases[] = {
+        {upTo("Nastawy:"), 0, {}},
+        {upTo("Zezwolenia:"), 0, {true}},
+        {upTo("Zdarzenia:"), 1, {true, true}},
+        {upTo("Porty:"), 2, {true, true, true}},
+        {golden, 3, {true, true, true, true}},
+        {kByteOrderMark + golden, 3, {true, true, true, true}},
+        {names.substr(0, names.find("Porty:")), 0, {false, false, true}},
+        {names, 4, {false, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << ", " << c.text.size() << " bytes");
+        ASSERT_TRUE(Load(Write("KVO012.txt", c.text))) << err;
+        EXPECT_EQ(kvo.Version, c.version);
+        EXPECT_EQ(kvo.SectionsRead, c.read);
+    }
+}
+
 // The year of production shown beside a file is one read from that file's controller, or none.
 TEST_F(KvoFileReader, YearOfProductionOnlyFromTheFilesController)
 {
@@ -233,6 +267,7 @@ TEST_F(KvoFileReader, OutOfRangeCodesTouchNothing)
 {
     view.grid[0][1] = "keep";
     const std::string text =
+        "Zezwolenia:\r\n0 -------\r\n"
         "Nastawy:\r\nheader\r\n21 x  1  ms\r\n-3 y  2  ms\r\n99999999999 z  3  ms\r\n"
         "Zdarzenia:\r\n0\tzero\r\n161\tpoza\r\n999\tpoza\r\n1000\tpoza\r\n1065\tpoza\r\n"
         "99999999999\tpoza\r\n5\tpiąty\r\n-------\r\n";
@@ -312,16 +347,21 @@ TEST_F(KvoFileReader, SectionHeaderInTheCommentIsALineOfTheComment)
 // whose comment has no rule of its own: it still does. Another line ending in ':' is the comment's.
 TEST_F(KvoFileReader, CommentEndsAtAHeaderThatStandsOnlyThere)
 {
+    // The sections that a file with ports has before them stand before the comment.
+    const std::string names = "Zdarzenia:\r\n1\tstan\r\n0 -------\r\n";
+    const std::string permissions = "Zezwolenia:\r\n801  a  1\r\n0 -------\r\n";
     struct Case {
         std::string text;
         std::vector<std::string> comment;
         const char* port1Rate;
     };
     const Case cases[] = {
-        {"Komentarz:\r\nabc\r\nUwagi:\r\ndef\r\n-----\r\nPorty:\r\n11 9600\r\n", {"abc", "Uwagi:", "def"}, "9600"},
-        {"Komentarz:\r\nabc\r\nPorty:\r\n11 9600\r\n-----\r\n", {"abc"}, "9600"},
-        {"Komentarz:\r\nabc\r\nPorty:\r\n11 9600\r\n", {"abc"}, "9600"},
-        {"Komentarz:\r\nabc\r\nPorty:\r\n-----\r\nNastawy:\r\n\r\n 1 a  1  ms\r\n", {"abc"}, "19200"},
+        {names + "Komentarz:\r\nabc\r\nUwagi:\r\ndef\r\n-----\r\nPorty:\r\n11 9600\r\n", {"abc", "Uwagi:", "def"},
+         "9600"},
+        {names + "Komentarz:\r\nabc\r\nPorty:\r\n11 9600\r\n-----\r\n", {"abc"}, "9600"},
+        {names + "Komentarz:\r\nabc\r\nPorty:\r\n11 9600\r\n", {"abc"}, "9600"},
+        {permissions + names + "Komentarz:\r\nabc\r\nPorty:\r\n-----\r\nNastawy:\r\n\r\n 1 a  1  ms\r\n", {"abc"},
+         "19200"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -391,13 +431,21 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
 {
     const std::string golden = GoldenSettingsFile();
     const std::string goldenPath = Write("KVO012.txt", golden);
-    const std::string ports = golden.substr(golden.find("Porty:"), golden.find("Test we-wy:") - golden.find("Porty:"));
+    auto part = [&](const char* from, const char* to) {
+        return golden.substr(golden.find(from), golden.find(to) - golden.find(from));
+    };
+    const std::string ports = part("Porty:", "Test we-wy:");
+    const std::string permissions = part("Zezwolenia:", "Zdarzenia:");
     const std::string withNul = Replace(golden, "Nastawy:", std::string("Nast\0awy:", 9));
     const std::string notAHeader = " nie jest odczytana jako nagłówek sekcji (nagłówek sekcji stoi sam w swojej linii, "
                                    "dokładnie ";
     auto twice = [](const char* header, int line, const char* first, int firstLine) {
         return std::string(": nagłówek \"") + header + "\" w linii " + std::to_string(line) + " powtarza sekcję \"" +
                first + "\" z linii " + std::to_string(firstLine) + "; nie wiadomo, którą odczytać";
+    };
+    auto noSection = [](const char* present, int line, const char* missing) {
+        return std::string(": linia ") + std::to_string(line) + " zaczyna sekcję \"" + present + "\", ale brak sekcji \"" +
+               missing + "\", która ją poprzedza; żadna wersja nie ma takiego zestawu sekcji";
     };
     struct Case {
         std::string text;    // empty: no such file
@@ -426,6 +474,18 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
         {Replace(golden, "Zdarzenia:", "Zdarzenia: "), ": linia 38" + notAHeader + "\"Zdarzenia:\")"},
         {Replace(golden, "Nastawy:", "Nastawy :"), ": linia 10" + notAHeader + "\"Nastawy:\")"},
         {Replace(golden, "Porty:", " Porty:"), ": linia 49" + notAHeader + "\"Porty:\")"},
+        // The names in other letters are named where they stand, not where a line first begins
+        // like them.
+        {Replace(Replace(golden, "Zdarzenia:", "ZDARZENIA:"), "KVO 012\r\n\r\n", "KVO 012\r\nzdarzenia niżej\r\n"),
+         ": linia 38" + notAHeader + "\"Zdarzenia:\")"},
+        // A set of sections that no version has: the first one missing before one present.
+        {Replace(golden, "Zdarzenia:", "Zdarze\u00A0nia:"), noSection("Porty:", 49, "Zdarzenia:")},
+        {Replace(golden, "Nastawy:", kByteOrderMark + "Nastawy:"), noSection("Zezwolenia:", 33, "Nastawy:")},
+        {Replace(golden, permissions, ""), noSection("Zdarzenia:", 33, "Zezwolenia:")},
+        {Replace(Replace(golden, permissions, ""), ports, ""), noSection("Zdarzenia:", 33, "Zezwolenia:")},
+        {"Nastawy:\r\n\r\nPorty:\r\n11 9600\r\n", noSection("Porty:", 3, "Zezwolenia:")},
+        {"Blokady:\r\n801  a  1\r\n", noSection("Blokady:", 1, "Nastawy:")},
+        {"Porty:\r\n11 9600\r\n", noSection("Porty:", 1, "Zdarzenia:")},
         // A header that is the last line starts no section.
         {golden.substr(0, golden.find("Zdarzenia:")) + "Zdarzenia:\r\n",
          ": nagłówek \"Zdarzenia:\" w linii 38 kończy plik; sekcja nie ma ani jednej linii"},
@@ -451,7 +511,8 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
             } else {
                 EXPECT_EQ(err, "błąd " + path + c.reason);
             }
-            EXPECT_EQ(view.log.back(), "Ładowanie nastaw z pliku " + err.substr(std::string("błąd ").size()));
+            const std::string reason = err.substr(std::min(err.size(), std::string("błąd ").size()));
+            EXPECT_EQ(view.log.back(), "Ładowanie nastaw z pliku " + reason);
         };
         {
             SCOPED_TRACE("no file loaded before");

@@ -135,12 +135,6 @@ TEST_F(KvoModel, LineCursor)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(rest, "");
     EXPECT_TRUE(kvo.EndOfLines());
-
-    EXPECT_TRUE(kvo.FindSection("Test we-wy"));
-    EXPECT_TRUE(kvo.EndOfLines());
-    EXPECT_TRUE(kvo.FindSection("komentarz"));
-    EXPECT_EQ(kvo.LineIdx, 1);
-    EXPECT_FALSE(kvo.FindSection("Porty"));
 }
 
 TEST_F(KvoModel, ShowsTimesAndPermissionBits)
