@@ -4,13 +4,24 @@
 //   BM_IniFileEdits             N sections and a section of N keys, every name distinct;
 //   BM_IniFileRepeatedKeys      one section of N lines "ID=<i>";
 //   BM_IniFileRepeatedSections  N copies of one channel section.
+// BM_IniFileLoad loads an INF of N channel sections of distinct names (57 MB for a million), up
+// to sizes whose index no longer fits the caches, beside BM_PlainRead of the same file.
 // RecorderBench loads recordings whose INF holds such repeats, beside a plain read of the INF.
 
 #include "platform/IniFile.h"
+#include "platform/Stream.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,15 +33,22 @@ std::string Named(const char* prefix, int n)
     return name;
 }
 
-void BM_IniFileEdits(benchmark::State& state)
+// Sections "[S<i>]" of one key, then a section "[Big]" of keys "K<i>": 2 * count distinct names.
+std::string DistinctNames(int count)
 {
-    const int count = static_cast<int>(state.range(0));
     std::string text;
     for (int i = 0; i < count; ++i)
         text.append("[").append(Named("S", i)).append("]\nKey=").append(std::to_string(i)).append("\n");
     text += "[Big]\n";
     for (int i = 0; i < count; ++i)
         text.append(Named("K", i)).append("=").append(std::to_string(i)).append("\n");
+    return text;
+}
+
+void BM_IniFileEdits(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = DistinctNames(count);
     for (auto _ : state) {
         platform::IniFile ini;
         ini.SetText(text);
@@ -93,16 +111,83 @@ void BM_IniFileRepeatedSections(benchmark::State& state)
     state.SetComplexityN(count);
 }
 
-// The same sizes for all, fitted to O(N).
+// A folder of the benchmark's own, removed at the end.
+std::string Folder()
+{
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvo-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        return pattern;
+    }();
+    return folder;
+}
+
+// The file of `count` channel sections, made once.
+const std::string& ChannelsFile(int count)
+{
+    static std::map<int, std::string> made;
+    if (const auto found = made.find(count); found != made.end())
+        return found->second;
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        text.append("[Analog Channel #").append(n).append("]\r\nChannel_ID=U").append(n).append("\r\nPhase_ID=A\r\n");
+    }
+    const std::string path = Folder() + "/channels" + std::to_string(count) + ".inf";
+    if (!platform::WriteFileAtomic(path, text))
+        std::abort();
+    return made[count] = path;
+}
+
+void BM_IniFileLoad(benchmark::State& state)
+{
+    const std::string& path = ChannelsFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        platform::IniFile ini;
+        if (!ini.LoadFromFile(path))
+            std::abort();
+        benchmark::DoNotOptimize(ini.SectionExists("Analog Channel #0"));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+    state.SetComplexityN(state.range(0));
+}
+
+// The same file read in pieces of 1 MiB.
+void BM_PlainRead(benchmark::State& state)
+{
+    const std::string& path = ChannelsFile(static_cast<int>(state.range(0)));
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::int64_t total = 0;
+        for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;)
+            total += got;
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+// The same sizes for all, up to a million names, fitted to O(N).
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    b->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+    b->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_IniFileEdits)->Apply(Sizes);
 BENCHMARK(BM_IniFileRepeatedKeys)->Apply(Sizes);
 BENCHMARK(BM_IniFileRepeatedSections)->Apply(Sizes);
+BENCHMARK(BM_IniFileLoad)->Apply(Sizes);
+BENCHMARK(BM_PlainRead)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(Folder());
+    return 0;
+}

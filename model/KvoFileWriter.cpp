@@ -1,9 +1,11 @@
 // The settings text file writer of TKvo: code page 1250, CR LF, fields counted in characters.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
@@ -199,11 +201,21 @@ std::string LastError(const platform::Stream& out)
     return file ? file->LastError() : std::string();
 }
 
-// The temporary file would be the target itself: its name, or a link to it or from it.
+// The temporary file would be the target itself: its name, or a link to it or from it. The
+// temporary file is held open while the target is looked up: another save may meanwhile replace
+// both, and the number of a file let go is soon given to a new one.
 bool IsTarget(const std::string& tempName, const std::string& fileName)
 {
-    std::error_code ec;
-    return tempName == fileName || std::filesystem::equivalent(tempName, fileName, ec);
+    if (tempName == fileName)
+        return true;
+    const int fd = ::open(tempName.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat temp {}, target {};
+    const bool same = ::fstat(fd, &temp) == 0 && ::stat(fileName.c_str(), &target) == 0 &&
+                      temp.st_dev == target.st_dev && temp.st_ino == target.st_ino;
+    ::close(fd);
+    return same;
 }
 
 bool FinishFile(platform::Stream& out, std::string& err)

@@ -40,8 +40,9 @@ std::size_t NameHash(std::string_view name)
 constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
 
 // The index operations (see IniFile::PositionIndex). `entries[position].same` links the entries
-// of one name; `nameOf(position)` gives the name of an indexed entry. Entries are appended to an
-// index in order of position, from the first after the index was emptied.
+// of one name; `nameOf(position)` gives the name of an indexed entry and `nameOf.Indexed(position)`
+// tells whether an entry is of the kind indexed (a live section, a live key line). Entries are
+// appended to an index in order of position, from the first after the index was emptied.
 
 // The slot of that name (of that NameHash), or NoSlot.
 template <class Index, class NameOf>
@@ -91,9 +92,21 @@ void Append(Index& index, Entries& entries, std::size_t position, NameOf nameOf)
         // At least four slots for each name.
         std::vector<std::uint32_t> old(std::bit_ceil(std::max<std::size_t>(16, 4 * (index.used + 1))), 0);
         old.swap(index.table);
-        for (std::uint32_t slot : old)
-            if (slot != 0)
-                PlaceLast(index, slot - 1, NameHash(nameOf(slot - 1)));
+        if (added <= 2 * old.size()) {
+            // The last entry of each name, found in order of position: one pass over the
+            // entries instead of a read at random for each slot, while they are not many more
+            // than the slots (with many repeats the slots are read instead, so that growing
+            // stays linear). Entries are indexed in order of position, so those before `added`
+            // that nameOf.Indexed tells are all indexed, and the last of a name is the one whose
+            // link leads back.
+            for (std::uint32_t i = 0; i < added; ++i)
+                if (nameOf.Indexed(i) && entries[i].same <= i)
+                    PlaceLast(index, i, NameHash(nameOf(i)));
+        } else {
+            for (std::uint32_t slot : old)
+                if (slot != 0)
+                    PlaceLast(index, slot - 1, NameHash(nameOf(slot - 1)));
+        }
     }
     entries[added].same = added;
     PlaceLast(index, added, hash);
@@ -173,17 +186,29 @@ void ForEachLine(std::string_view text, Take take)
         take(text.substr(start));
 }
 
-// The names of sections and of key lines, for the index operations.
+// The names of sections and of key lines, and which are indexed, for the index operations.
+template <class Sections>
+struct SectionNames {
+    const Sections& sections;
+    std::string_view operator()(std::size_t i) const { return sections[i].name; }
+    bool Indexed(std::size_t i) const { return !sections[i].removed; }
+};
 template <class Sections>
 auto NamesOf(const Sections& sections)
 {
-    return [&sections](std::size_t i) -> std::string_view { return sections[i].name; };
+    return SectionNames<Sections>{sections};
 }
 
 template <class Lines>
+struct LineKeys {
+    const Lines& lines;
+    std::string_view operator()(std::size_t i) const { return lines[i].Key(); }
+    bool Indexed(std::size_t i) const { return lines[i].IsKey(); }
+};
+template <class Lines>
 auto KeysOf(const Lines& lines)
 {
-    return [&lines](std::size_t i) { return lines[i].Key(); };
+    return LineKeys<Lines>{lines};
 }
 
 } // namespace

@@ -348,6 +348,59 @@ TEST(IniFile, LargeFilesKeepTheLookupRules)
     EXPECT_NE(saved.find("[S49999]\nKey=49999\nNext=50000\n"), std::string::npos);
 }
 
+// The index grows while entries before the new ones are removed (not yet compacted), kept as
+// they stand or repeated: each name still finds its first live entry, and a removal still takes
+// the first copy. With few copies the growth passes over the entries in order, with many over the
+// slots.
+TEST(IniFile, IndexGrowsPastRemovedKeptAndRepeatedEntries)
+{
+    for (const int copies : {3, 1000}) {
+        SCOPED_TRACE(copies);
+        const auto n = [](int i) { return std::to_string(i); };
+        std::string text;
+        for (int i = 0; i < copies; ++i)
+            text += "[Dup]\nv=" + n(i) + "\n";
+        for (int i = 0; i < 20; ++i)
+            text += "[Gone" + n(i) + "]\nv=x\n[Kept" + n(i) + "]\nv=" + n(i) + "\n";
+        text += "[A]\n; k=comment\n";
+        for (int i = 0; i < 20; ++i)
+            text += "gone" + n(i) + "=x\nkept" + n(i) + "=" + n(i) + "\n";
+        for (int i = 0; i < copies; ++i)
+            text += "k=" + n(i) + "\n";
+        IniFile ini;
+        ini.SetText(text);
+        for (int i = 0; i < 20; ++i) {
+            ini.EraseSection("GONE" + n(i));
+            ini.DeleteKey("a", "GONE" + n(i));
+        }
+        for (int i = 0; i < 200; ++i) {
+            ini.WriteInteger("New" + n(i), "v", i);
+            ini.WriteInteger("A", "new" + n(i), i);
+        }
+
+        int wrong = 0;
+        for (int i = 0; i < 20; ++i) {
+            wrong += ini.SectionExists("gone" + n(i)) + ini.ValueExists("A", "gone" + n(i));
+            wrong += ini.ReadInteger("kept" + n(i), "V", -1) != i;
+            wrong += ini.ReadInteger("a", "KEPT" + n(i), -1) != i;
+        }
+        for (int i = 0; i < 200; ++i)
+            wrong += ini.ReadInteger("NEW" + n(i), "v", -1) != i || ini.ReadInteger("a", "New" + n(i), -1) != i;
+        EXPECT_EQ(wrong, 0);
+        EXPECT_FALSE(ini.SectionExists(""));
+        EXPECT_FALSE(ini.ValueExists("A", ""));
+        EXPECT_FALSE(ini.ValueExists("A", "; k"));
+        EXPECT_EQ(ini.ReadString("dup", "V", ""), "0");
+        EXPECT_EQ(ini.ReadString("a", "K", ""), "0");
+        ini.DeleteKey("A", "k");
+        EXPECT_EQ(ini.ReadString("a", "K", ""), "1");
+        ini.EraseSection("dup");
+        EXPECT_FALSE(ini.SectionExists("Dup"));
+        EXPECT_EQ(ini.ReadSections().size(), std::size_t{20 + 1 + 200});
+        EXPECT_EQ(ini.ReadSection("A").size(), static_cast<std::size_t>(20 + copies - 1 + 200));
+    }
+}
+
 namespace {
 
 // A step table's shorthand: items separated by ',' or ' ' are kept as they stand, except that
