@@ -11,6 +11,8 @@
 #include "platform/IniFile.h"
 #include "platform/Stream.h"
 
+#include "bench/BenchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -111,18 +113,6 @@ void BM_IniFileRepeatedSections(benchmark::State& state)
     state.SetComplexityN(count);
 }
 
-// A folder of the benchmark's own, removed at the end.
-std::string Folder()
-{
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        return pattern;
-    }();
-    return folder;
-}
-
 // The file of `count` channel sections, made once.
 const std::string& ChannelsFile(int count)
 {
@@ -134,7 +124,7 @@ const std::string& ChannelsFile(int count)
         const std::string n = std::to_string(i);
         text.append("[Analog Channel #").append(n).append("]\r\nChannel_ID=U").append(n).append("\r\nPhase_ID=A\r\n");
     }
-    const std::string path = Folder() + "/channels" + std::to_string(count) + ".inf";
+    const std::string path = BenchFolder() + "/channels" + std::to_string(count) + ".inf";
     if (!platform::WriteFileAtomic(path, text))
         std::abort();
     return made[count] = path;
@@ -188,6 +178,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(Folder());
+    std::filesystem::remove_all(BenchFolder());
     return 0;
 }

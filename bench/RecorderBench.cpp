@@ -4,6 +4,8 @@
 // it) or an HDR file of 1 MB. The peak resident size of
 // the process is shown with each load (run one load alone to see its own).
 
+#include "bench/BenchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -52,17 +54,6 @@ void Write(const std::string& path, const std::string& bytes)
         std::abort();
 }
 
-std::string Folder()
-{
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        return pattern;
-    }();
-    return folder;
-}
-
 const Files& BinaryFiles()
 {
     static const Files files = [] {
@@ -79,7 +70,7 @@ const Files& BinaryFiles()
             for (std::size_t k = 8; k < record; ++k)
                 r[k] = static_cast<unsigned char>((i * 31 + k * 7) & 0xFF);
         }
-        Files f{Folder() + "/bin.cfg", Folder() + "/bin.dat", static_cast<std::int64_t>(dat.size())};
+        Files f{BenchFolder() + "/bin.cfg", BenchFolder() + "/bin.dat", static_cast<std::int64_t>(dat.size())};
         Write(f.cfg, Cfg("BINARY", samples));
         Write(f.dat, dat);
         return f;
@@ -106,7 +97,7 @@ const Files& AsciiFiles()
             dat += "\r\n";
             ++samples;
         }
-        Files f{Folder() + "/asc.cfg", Folder() + "/asc.dat", static_cast<std::int64_t>(dat.size())};
+        Files f{BenchFolder() + "/asc.cfg", BenchFolder() + "/asc.dat", static_cast<std::int64_t>(dat.size())};
         Write(f.cfg, Cfg("ASCII", samples));
         Write(f.dat, dat);
         return f;
@@ -153,7 +144,7 @@ const Files& DescriptionFiles(Description kind)
     } else {
         text.assign(1u << 20, '\n');  // the largest header file read, all empty lines
     }
-    const std::string name = Folder() + "/desc" + std::to_string(static_cast<int>(kind));
+    const std::string name = BenchFolder() + "/desc" + std::to_string(static_cast<int>(kind));
     Files f{name + ".cfg", name + ".dat", static_cast<std::int64_t>(text.size())};
     Write(f.cfg, "S,D,1999\r\n1,1A,0D\r\n1,U,,,V,1,0,0,-32768,32767,1,1,P\r\n50\r\n1\r\n1000,1\r\n"
                  "01/01/2024,00:00:00.000000\r\n01/01/2024,00:00:00.000000\r\nASCII\r\n1\r\n");
@@ -256,6 +247,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(Folder());
+    std::filesystem::remove_all(BenchFolder());
     return 0;
 }

@@ -145,12 +145,7 @@ bool TKvoTestMode::CloseAfterTick(TStopTick stop)
     case TCloseState::SignalWaits:
         if (stop == TStopTick::None)
             return false;
-        if (stopOwed_) {
-            view_.Log(kTestModeWarning);
-            close_ = TCloseState::ClosesInTestMode;
-        } else {
-            close_ = TCloseState::StoppedOnSignal;
-        }
+        EndSignalClose(TCloseState::StoppedOnSignal);
         return true;
     case TCloseState::Asking:
         // The stop confirmed while the user is asked: the question has lost its reason.
@@ -239,11 +234,16 @@ bool TKvoTestMode::Signal()
         WaitForStop(TCloseState::SignalWaits);
         return false;
     }
+    EndSignalClose(TCloseState::ClosesOnSignal);
+    return true;
+}
+
+void TKvoTestMode::EndSignalClose(TCloseState nothingOwed)
+{
     if (stopOwed_) {
         view_.Log(kTestModeWarning);
         close_ = TCloseState::ClosesInTestMode;
     } else {
-        close_ = TCloseState::ClosesOnSignal;
+        close_ = nothingOwed;
     }
-    return true;
 }

@@ -97,6 +97,8 @@ private:
     bool CloseAfterTick(TStopTick stop);
     // A close waits for the stop's next try: the test is stopped, the try due at the next tick.
     void WaitForStop(TCloseState waits);
+    // A signal's close ends: in test mode, with the warning, while the stop is owed.
+    void EndSignalClose(TCloseState nothingOwed);
     TTestClose Answer() const;
     std::string Caption(TTestState state) const;
 

@@ -380,47 +380,42 @@ TEST_F(TestModePtyRoad, ASignalWhileTheQuestionIsUpEndsTheProgramWithTheWarning)
     }
 }
 
-// The controller goes away (the simulator killed) and comes back under the same name while the
-// question is up: the stop's retry opens the port afresh, the stop is confirmed and the user's
-// close goes on.
-TEST_F(TestModePtyRoad, TheControllerBackUnderThePortsNameWhileTheQuestionIsUpClosesTheWindow)
-{
-    const std::filesystem::path link = root / "kvo-link";
-    std::filesystem::create_symlink(pty->Path(), link);
-    WriteIni(link.string());
-    TForm1& form = StartTest();
-    pty.reset();
-    ExpectUnansweredQuestion([&] {
-        pty.emplace(sim);
-        std::filesystem::remove(link);
-        std::filesystem::create_symlink(pty->Path(), link);
-    });
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(form.close()) << "the stop goes out first";
-    EXPECT_TRUE(WaitFor([&] { return !form.isVisible(); }, 5000));
-    EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()), "");
-    EXPECT_EQ(dialogs.withdrawals, 1);
-    EXPECT_EQ(sim.Get(1272), 0x2000);
-    EXPECT_EQ(LogCount("KONIEC TESTU: polecenie potwierdzone po ponownym wysłaniu."), 1);
-    EXPECT_FALSE(form.ClosedInTestMode());
-    EXPECT_TRUE(std::filesystem::exists(Ini()));
-}
-
-// The controller falls silent (its line pulled) and answers again on the same line while the
-// question is up: the retried stop is confirmed, the question goes and the user's close goes on.
+// The controller answers again while the question is up: the retried stop is confirmed, the
+// question goes and the user's close goes on. It fell silent (its line pulled), or went away (the
+// simulator killed) and came back under the port's name, which the retry opens afresh.
 TEST_F(TestModePtyRoad, TheStopConfirmedWhileTheQuestionIsUpClosesTheWindow)
 {
-    TForm1& form = StartTest();
-    sim.AddFault(kSilentWrites);
-    ExpectUnansweredQuestion([this] { sim.ClearFaults(); });
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(form.close()) << "the stop goes out first";
-    EXPECT_TRUE(WaitFor([&] { return !form.isVisible(); }, 5000));
-    EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()), "");
-    EXPECT_EQ(dialogs.withdrawals, 1);
-    EXPECT_EQ(sim.Get(1272), 0x2000);
-    EXPECT_EQ(LogCount("KONIEC TESTU: polecenie potwierdzone po ponownym wysłaniu."), 1);
-    EXPECT_FALSE(form.ClosedInTestMode());
-    EXPECT_FALSE(form.IniSaveFailed());
-    EXPECT_TRUE(std::filesystem::exists(Ini()));
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "the simulator killed and started again" : "the controller silent");
+        const std::filesystem::path link = root / "kvo-link";
+        if (!pty)
+            UsePty();
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(pty->Path(), link);
+        WriteIni(link.string());
+        TForm1& form = StartTest();
+        if (killed) {
+            pty.reset();
+            ExpectUnansweredQuestion([&] {
+                pty.emplace(sim);
+                std::filesystem::remove(link);
+                std::filesystem::create_symlink(pty->Path(), link);
+            });
+        } else {
+            sim.AddFault(kSilentWrites);
+            ExpectUnansweredQuestion([this] { sim.ClearFaults(); });
+        }
+        const int withdrawals = dialogs.withdrawals;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(form.close()) << "the stop goes out first";
+        EXPECT_TRUE(WaitFor([&] { return !form.isVisible(); }, 5000));
+        EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()), "");
+        EXPECT_EQ(dialogs.withdrawals, withdrawals + 1);
+        EXPECT_EQ(sim.Get(1272), 0x2000);
+        EXPECT_EQ(LogCount("KONIEC TESTU: polecenie potwierdzone po ponownym wysłaniu."), 1);
+        EXPECT_FALSE(form.ClosedInTestMode());
+        EXPECT_FALSE(form.IniSaveFailed());
+        EXPECT_TRUE(std::filesystem::exists(Ini()));
+        app.reset();
+    }
 }
