@@ -11,12 +11,9 @@
 #include "platform/IniFile.h"
 #include "platform/Stream.h"
 
-#include "bench/BenchFolder.h"
+#include "bench/BenchFiles.h"
 
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -147,16 +144,7 @@ void BM_IniFileLoad(benchmark::State& state)
 void BM_PlainRead(benchmark::State& state)
 {
     const std::string& path = ChannelsFile(static_cast<int>(state.range(0)));
-    std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        std::int64_t total = 0;
-        for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;)
-            total += got;
-        ::close(fd);
-        benchmark::DoNotOptimize(total);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+    PlainRead(state, path, static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 
 // The same sizes for all, up to a million names, fitted to O(N).

@@ -4,13 +4,11 @@
 // it) or an HDR file of 1 MB. The peak resident size of
 // the process is shown with each load (run one load alone to see its own).
 
-#include "bench/BenchFolder.h"
+#include "bench/BenchFiles.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -194,21 +192,6 @@ void BM_LoadDescription(benchmark::State& state, Description kind)
     state.SetBytesProcessed(state.iterations() * files.size);
     state.counters["peak_rss_MiB"] = PeakResidentMiB();
     state.counters["file_MiB"] = static_cast<double>(files.size) / (1 << 20);
-}
-
-// Reads the file at Path, of Size bytes, in pieces of 1 MiB.
-void PlainRead(benchmark::State& state, const std::string& path, std::int64_t size)
-{
-    std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        std::int64_t total = 0;
-        for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;)
-            total += got;
-        ::close(fd);
-        benchmark::DoNotOptimize(total);
-    }
-    state.SetBytesProcessed(state.iterations() * size);
 }
 
 void BM_PlainRead(benchmark::State& state)
