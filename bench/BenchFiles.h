@@ -1,6 +1,6 @@
 #pragma once
-// Files of a benchmark: a temporary folder of its own, made at its first use (its main removes
-// it), and the plain read of a file that a load is measured beside.
+// Files of a benchmark: a temporary folder of its own, made at its first use and removed when
+// the benchmarks have run, and the plain read of a file that a load is measured beside.
 
 #include <benchmark/benchmark.h>
 
@@ -38,4 +38,14 @@ inline void PlainRead(benchmark::State& state, const std::string& path, std::int
         benchmark::DoNotOptimize(total);
     }
     state.SetBytesProcessed(state.iterations() * size);
+}
+
+// The main of a benchmark that uses BenchFolder.
+inline int RunBenchmarksInFolder(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(BenchFolder());
+    return 0;
 }

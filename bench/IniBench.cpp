@@ -163,9 +163,5 @@ BENCHMARK(BM_PlainRead)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Unit(bench
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(BenchFolder());
-    return 0;
+    return RunBenchmarksInFolder(argc, argv);
 }

@@ -227,9 +227,5 @@ BENCHMARK_CAPTURE(BM_LoadDescription, Hdr, Description::Hdr)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(BenchFolder());
-    return 0;
+    return RunBenchmarksInFolder(argc, argv);
 }

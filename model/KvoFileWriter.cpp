@@ -15,6 +15,7 @@
 #include "model/KvoNameTables.h"
 #include "model/KvoRoutines.h"
 #include "model/KvoView.h"
+#include "model/SectionHeaders.h"
 #include "model/SettingsFileLines.h"
 #include "model/nastawy.h"
 #include "platform/Cp1250.h"
@@ -318,7 +319,7 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
             if (!line.empty() && line.back() == ':')
                 line.back() = ';';
             // A line of dashes alone would end the comment when read back.
-            else if (!line.empty() && line.find_first_not_of('-') == std::string::npos)
+            else if (IsRule(line))
                 line = " " + line;
             written = PutLine(file, line);
         }

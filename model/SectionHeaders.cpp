@@ -61,11 +61,6 @@ LineKind KindOf(const std::string& line)
     return {};
 }
 
-bool IsRule(const std::string& line)
-{
-    return !line.empty() && line.find_first_not_of('-') == std::string::npos;
-}
-
 bool EndsText(const std::string& line)
 {
     return IsRule(line) || (!line.empty() && line.back() == ':');
@@ -99,6 +94,11 @@ std::string LineText(std::size_t line)
 }
 
 }  // namespace
+
+bool IsRule(const std::string& line)
+{
+    return !line.empty() && line.find_first_not_of('-') == std::string::npos;
+}
 
 bool TSectionHeaders::Counted(TKvoSection section) const
 {

@@ -47,6 +47,9 @@ TSectionHeaders ScanSectionHeaders(const std::vector<std::string>& lines);
 bool CheckSectionHeaders(const TSectionHeaders& headers, const std::vector<std::string>& lines,
                          const std::string& fileName, std::string& err);
 
+// A closing rule: a line of '-' only, which ends a text section.
+bool IsRule(const std::string& line);
+
 // The lines [First, Last) of a text section such as the comment, after the first line equal to
 // Header. It runs to its closing rule (a line of '-' only) when every section header before the
 // rule also stands after it: such a header is a line of the text. Otherwise, or without a rule,
