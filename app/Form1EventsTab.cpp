@@ -176,6 +176,9 @@ void TForm1::miRzSaveAsClick()
     const std::filesystem::path chosen(name);
     const std::string base = chosen.filename().string();
     const std::string target = (chosen.parent_path() / (base.substr(0, base.find('.')) + ".dat")).string();
+    // The dialog confirmed only the name it returned.
+    if (!kvo_->SaveTarget().MayWrite(target, name))
+        return;
     std::string err;
     if (!kvo_->SaveEventsToFile(target, err))
         dialogs_.MessageBox(err + "\r\nDane nie zostały zapisane", "Błąd zapisu", TMsgButtons::Ok);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 
 #include "model/CommentText.h"
 #include "model/ControlNames.h"
@@ -58,7 +57,7 @@ void TForm1::OpenSettingsFile()
     openDialogFileName_ = SettingsFileToOpen(openDialogFileName_);
     std::string err;
     if (kvo_->LoadFromFile(openDialogFileName_, err))
-        SetCaption(openDialogFileName_);
+        kvo_->SaveTarget().Opened(openDialogFileName_);
     else
         dialogs_.MessageBox(err, "Błąd", TMsgButtons::Ok);
 }
@@ -96,10 +95,11 @@ void TForm1::miNastawySaveAsClick()
 
 bool TForm1::SaveSettingsFile()
 {
-    const std::string fileName = kvo_->FileName;
+    TKvoSaveTarget& target = kvo_->SaveTarget();
+    const std::string fileName = target.File();
     if (fileName.empty()) {
         // The file of the settings held was refused when read: it is never written over.
-        const std::string& refused = kvo_->RefusedFileName;
+        const std::string& refused = target.RefusedFile();
         if (!refused.empty()) {
             const std::string text = "Plik nastaw " + refused +
                                      " został odrzucony przy odczycie i nie zostanie nadpisany.\r\n"
@@ -110,6 +110,8 @@ bool TForm1::SaveSettingsFile()
         }
         return SaveSettingsFileAs();
     }
+    if (!target.MayWriteTarget())
+        return false;
     Log("Zapis nastaw do pliku: " + fileName);
     std::string err;
     if (kvo_->SaveToFile(fileName, err)) {
@@ -132,9 +134,7 @@ bool TForm1::SaveSettingsFileAs()
     const fs::path folder = lastFolder.empty() ? fs::path(options_.programDir) : lastFolder;
     std::string name = (folder / ("KVO" + FormatDeviceNumber(kvo_->SerialNumber))).string();
     // The file the reader refused is not proposed in its place: only its folder is.
-    std::error_code ec;
-    if (kvo_->FileName.empty() && !kvo_->RefusedFileName.empty() &&
-        fs::equivalent(name + ".txt", kvo_->RefusedFileName, ec))
+    if (kvo_->SaveTarget().WasRefused(name + ".txt"))
         name = (folder / "").string();
     if (!dialogs_.SaveFileDialog(kFileFilter, name))
         return false;
@@ -150,6 +150,9 @@ bool TForm1::SaveSettingsFileAs()
     const fs::path target = chosen.parent_path() / (base + ".txt");
     // The file replaced stays as ".bak", replacing an older one, once the new one is safely written.
     const fs::path backup = fs::path(target).replace_extension(".bak");
+    // The dialog confirmed only the name it returned.
+    if (!kvo_->SaveTarget().MayWrite(target.string(), name))
+        return false;
     std::string err;
     if (!kvo_->SaveToFile(target.string(), err, backup.string())) {
         if (!err.empty())

@@ -176,7 +176,7 @@ bool TKvo::FindSettingsFile(std::int32_t serial, std::string& err, std::string& 
     bool result = true;
     if (found.size() == 1) {
         fileName = found.front();
-    } else if (!View.ChooseSettingsFile(found, FileName, fileName)) {
+    } else if (!View.ChooseSettingsFile(found, FileName(), fileName)) {
         err = "Anulowano odczyt plilu nastaw";
         result = false;
     }
@@ -188,8 +188,7 @@ bool TKvo::LoadSettingsForSerial(std::int32_t serial, std::string& err)
 {
     if (serial == SerialNumber && Loaded)
         return true;
-    std::string fileName = serial == SerialNumber ? FileName : std::string();
-    LastRefusedFile.clear();
+    std::string fileName = serial == SerialNumber ? FileName() : std::string();
     if (!FindSettingsFile(serial, err, fileName)) {
         View.Log(err);
         return false;
@@ -220,6 +219,18 @@ void TKvo::SetConnected(bool value)
     // The state tabs show the dropped reads at once, as a failed poll does.
     ShowCurrentState();
     UpdateControlPanel();
+}
+
+void TKvo::SettingsReadFrom(std::int32_t serial)
+{
+    // A controller of the file's own serial number keeps the target as it is.
+    if (!Loaded || serial == SerialNumber)
+        return;
+    SerialNumber = serial;
+    const bool named = serial >= 1 && serial <= 999;
+    saveTarget_.ReadFrom(serial, link_->SettingsFiles(serial), named ? link_->NewSettingsFile(serial) : std::string());
+    View.SetControlText(ctl::EditNrFabr, FormatDeviceNumber(SerialNumber));
+    ShowYearOfProduction();
 }
 
 bool TKvo::ReadSettingsFromDevice(std::string& err)

@@ -274,7 +274,7 @@ bool TKvo::LoadEventsFromFile(const std::string& fileName, std::string& err)
     SetHasEvents(true);
     SetEventsSerialNumber(serial);
     if (ok)
-        View.SetCaption("KVO [" + fileName + "]");
+        saveTarget_.EventsLoaded(fileName);
     return ok;
 }
 

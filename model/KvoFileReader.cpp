@@ -129,11 +129,10 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
             reason = named + reason;  // the system's reason
         View.Log("Ładowanie nastaw z pliku " + reason);
         err = "błąd " + reason;
-        SettingsFileRefused(fileName);
+        saveTarget_.Refused(fileName, SerialNumber);
         return false;
     }
     Clear();
-    FileName = fileName;
     Lines = std::move(lines);
     Loaded = true;
     SetVersion(UseSectionHeaders(headers), false);
@@ -161,7 +160,7 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
     SetModified(false);
     View.Log("odczytano nastawy z pliku: " + fileName);
 
-    View.SetCaption("KVO [" + FileName + "]");
+    saveTarget_.Loaded(fileName);
     if (HasEvents() && EventsSerialNumber != SerialNumber)
         View.ClearEventList();
 
@@ -175,8 +174,7 @@ bool TKvo::LoadFromFile(const std::string& fileName, std::string& err)
 void TKvo::Clear()
 {
     SetLoaded(false);
-    FileName.clear();
-    RefusedFileName.clear();
+    saveTarget_.Cleared();
     const int rows = View.GridRowCount();
     for (int row = 1; row < rows; ++row)
         for (int col = 0; col <= 2; ++col)

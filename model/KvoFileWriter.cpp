@@ -289,10 +289,8 @@ std::unique_ptr<platform::Stream> TKvo::CreateSaveFile(const std::string& path, 
 bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::string& backup)
 {
     err.clear();
-    const std::string previousFileName = FileName;
     platform::SaveFailure failure = platform::SaveFailure::None;
     View.SetSaveDialogFileName(fileName);
-    FileName = fileName;
     const std::string tempName = platform::ChangeFileExt(fileName, ".~txt");
     auto addError = [&err](const std::string& text) {
         err = err.empty() ? text : err + "\r\n" + text;
@@ -354,7 +352,6 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
         writeSections(check);
         if (const std::string over = check.OverBound(); !over.empty()) {
             // A file the reader would refuse is not written: the file on disk stays as it is.
-            FileName = previousFileName;
             err = "Nie zapisano pliku " + fileName + ": " + over;
             View.Log(err);
             return false;
@@ -371,8 +368,7 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
             for (const std::string& line : list)
                 View.Log("  " + line);
             if (!save) {
-                // Nothing was written: the file held before stays the model's.
-                FileName = previousFileName;
+                // Nothing was written: the target stays as it was.
                 err.clear();
                 return false;
             }
@@ -418,14 +414,13 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
     }
 
     if (failure == platform::SaveFailure::Backup) {
-        // Nothing was saved: the file stays the one held before.
-        FileName = previousFileName;
-        View.SetCaption("KVO [" + FileName + "*]");
+        // Nothing was saved: the target stays the one held before.
+        saveTarget_.BackupFailed();
         err = "Nieudana próba utworzenia kopii zapasowej.";
     } else if (ok) {
-        View.SetCaption("KVO [" + fileName + "]");
+        saveTarget_.Saved(fileName);
     } else {
-        View.SetCaption("KVO [" + fileName + "*]");
+        saveTarget_.SaveFailed(fileName);
         View.Dialogs().Beep();
         err = "Błąd zapisu";
     }

@@ -1,13 +1,12 @@
-// The save target: the file "Zapisz plik" writes the settings held to. It is a file of the serial
-// number whose settings the model holds and never one that the reader refused.
+#include "model/KvoSaveTarget.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "model/ControlNames.h"
+#include "model/DialogService.h"
 #include "model/KvoRoutines.h"
 #include "model/KvoView.h"
-#include "model/nastawy.h"
 
 namespace {
 
@@ -17,42 +16,119 @@ bool SameFile(const std::string& a, const std::string& b)
     return !a.empty() && !b.empty() && (a == b || std::filesystem::equivalent(a, b, ec));
 }
 
+// A name that stands in the folder, a link that leads nowhere included.
+bool NameExists(const std::string& file)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+}
+
+std::string Caption(const std::string& file)
+{
+    return "KVO [" + file + "]";
+}
+
+std::string NewFileCaption(std::int32_t serial)
+{
+    return Caption("Nowy plik " + FormatDeviceNumber(serial));
+}
+
 }  // namespace
 
-void TKvo::SettingsFileRefused(const std::string& fileName)
+bool TKvoSaveTarget::WasRefused(const std::string& file) const
 {
-    LastRefusedFile = fileName;
+    return std::any_of(refused_.begin(), refused_.end(),
+                       [&file](const std::string& refused) { return SameFile(refused, file); });
+}
+
+void TKvoSaveTarget::Set(TSaveTargetState state, const std::string& file, const std::string& caption)
+{
+    state_ = state;
+    file_ = state == TSaveTargetState::Refused ? std::string() : file;
+    refusedFile_ = state == TSaveTargetState::Refused ? file : std::string();
+    if (!caption.empty())
+        view_.SetCaption(caption);
+}
+
+void TKvoSaveTarget::Loaded(const std::string& file)
+{
+    std::erase_if(refused_, [&file](const std::string& refused) { return SameFile(refused, file); });
+    Set(TSaveTargetState::Loaded, file, Caption(file));
+}
+
+void TKvoSaveTarget::Opened(const std::string& file)
+{
+    view_.SetCaption(file);
+}
+
+void TKvoSaveTarget::Refused(const std::string& file, std::int32_t serial)
+{
+    if (!WasRefused(file))
+        refused_.push_back(file);
     // The settings held stay; the file they came from no longer holds them.
-    if (Loaded && SameFile(fileName, FileName))
-        SetSaveTarget({}, fileName);
+    if (SameFile(file, file_))
+        Set(TSaveTargetState::Refused, file, NewFileCaption(serial));
 }
 
-void TKvo::SettingsReadFrom(std::int32_t serial)
+void TKvoSaveTarget::ReadFrom(std::int32_t serial, const std::vector<std::string>& own, const std::string& newFile)
 {
-    // A controller of the file's own serial number keeps the target as it is.
-    if (!Loaded || serial == SerialNumber)
-        return;
-    SerialNumber = serial;
-    const std::vector<std::string> own = link_->SettingsFiles(serial);
-    const auto refused = std::find_if(own.begin(), own.end(),
-                                      [this](const std::string& file) { return SameFile(file, LastRefusedFile); });
-    if (own.empty() && serial >= 1 && serial <= 999)
-        SetSaveTarget(link_->NewSettingsFile(serial), {});  // the save makes it
+    const std::string caption = NewFileCaption(serial);
+    const auto refused = std::find_if(own.begin(), own.end(), [this](const std::string& file) { return WasRefused(file); });
+    if (own.empty() && !newFile.empty())
+        Set(TSaveTargetState::New, newFile, caption);  // the save makes it
     else if (refused != own.end())
-        SetSaveTarget({}, *refused);
+        Set(TSaveTargetState::Refused, *refused, caption);
     else
-        SetSaveTarget({}, {});  // none chosen among several, or a number no file name holds
-    View.SetControlText(ctl::EditNrFabr, FormatDeviceNumber(SerialNumber));
-    ShowYearOfProduction();
+        Set(TSaveTargetState::None, {}, caption);  // none chosen among several, or a number no file name holds
 }
 
-void TKvo::SetSaveTarget(const std::string& fileName, const std::string& refused)
+void TKvoSaveTarget::Cleared()
 {
-    FileName = fileName;
-    RefusedFileName = refused;
-    // The caption names a file only while it holds the settings shown.
-    std::error_code ec;
-    View.SetCaption(!FileName.empty() && std::filesystem::exists(FileName, ec)
-                        ? "KVO [" + FileName + "]"
-                        : "KVO [Nowy plik " + FormatDeviceNumber(SerialNumber) + "]");
+    Set(TSaveTargetState::None, {}, {});
+}
+
+void TKvoSaveTarget::Saved(const std::string& file)
+{
+    std::erase_if(refused_, [&file](const std::string& refused) { return SameFile(refused, file); });
+    Set(TSaveTargetState::Saved, file, Caption(file));
+}
+
+void TKvoSaveTarget::SaveFailed(const std::string& file)
+{
+    // A new file that the save could not make stays new.
+    const bool same = SameFile(file, file_);
+    Set(same ? state_ : TSaveTargetState::Saved, file, Caption(file + "*"));
+}
+
+void TKvoSaveTarget::BackupFailed()
+{
+    view_.SetCaption(Caption(file_ + "*"));
+}
+
+void TKvoSaveTarget::EventsLoaded(const std::string& file)
+{
+    view_.SetCaption(Caption(file));
+}
+
+std::string TKvoSaveTarget::Question(const std::string& file, const std::string& confirmed) const
+{
+    if (WasRefused(file))
+        return "Plik " + file + " został odrzucony przy odczycie. Zastąpić go?";
+    if (SameFile(file, confirmed) || !NameExists(file))
+        return {};
+    return "Plik " + file + " już istnieje. Zastąpić go?";
+}
+
+bool TKvoSaveTarget::MayWrite(const std::string& file, const std::string& confirmed)
+{
+    const std::string question = Question(file, confirmed);
+    if (question.empty() || view_.Dialogs().MessageBox(question, "Uwaga", TMsgButtons::YesNo) == TMsgResult::Yes)
+        return true;
+    view_.Log("Nie zapisano pliku " + file + ": jego zastąpienia nie potwierdzono");
+    return false;
+}
+
+bool TKvoSaveTarget::MayWriteTarget()
+{
+    return MayWrite(file_, state_ == TSaveTargetState::New ? std::string() : file_);
 }

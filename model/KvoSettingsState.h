@@ -28,12 +28,6 @@ enum class TSettingsWriteOutcome {
 
 struct TKvoSettingsState {
     std::vector<std::string> Lines;  // lines of the settings file being read
-    // The save target: a file of the serial number whose settings the model holds that the reader
-    // did not refuse; empty when there is none.
-    std::string FileName;
-    // Why there is none: the file of the settings held that the reader refused (empty: none).
-    std::string RefusedFileName;
-    std::string LastRefusedFile;     // the file the reader refused last
     std::uint8_t Version = 0;        // device version 0 to 4, from the file's sections
     bool Modified = false;
     bool Loaded = false;

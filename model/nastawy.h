@@ -11,6 +11,7 @@
 #include "model/KvoLiveState.h"
 #include "model/KvoLoginState.h"
 #include "model/KvoPort2State.h"
+#include "model/KvoSaveTarget.h"
 #include "model/KvoSettingsState.h"
 #include "model/KvoTestMode.h"
 #include "model/SectionHeaders.h"
@@ -125,10 +126,10 @@ public:
     std::uint8_t PasswordChangeUser() const;
     bool PasswordChangeAllowed(std::uint8_t user) const;
 
-    // The save target (KvoSaveTarget.cpp): the reader refused File; the settings of controller
-    // Serial were read into the model.
-    void SettingsFileRefused(const std::string& fileName);
-    void SettingsReadFrom(std::int32_t serial);
+    // The save target, where it came from and the caption that shows it.
+    TKvoSaveTarget& SaveTarget() { return saveTarget_; }
+    const TKvoSaveTarget& SaveTarget() const { return saveTarget_; }
+    const std::string& FileName() const { return saveTarget_.File(); }
 
     // The settings file reader.
     bool LoadFromFile(const std::string& fileName, std::string& err);
@@ -195,8 +196,8 @@ protected:
 
 private:
     void InitLogin();
-    // FileName := File (empty: no save target), Refused says why there is none; the caption follows.
-    void SetSaveTarget(const std::string& fileName, const std::string& refused);
+    // The settings of controller Serial were read into the model: the save target follows.
+    void SettingsReadFrom(std::int32_t serial);
     // Current state and commands: a command write, shown when it failed; a read of Reg that
     // shows a missing controller.
     bool WriteCommand(std::uint16_t reg, std::uint16_t value, const std::string& text);
@@ -224,6 +225,7 @@ private:
     IKvoView& View;
     std::unique_ptr<TKvoLink> link_;
     TSectionHeaders Headers;  // where the section headers of Lines stand
+    TKvoSaveTarget saveTarget_{View};
     TKvoTestMode testMode_{*link_, [this] { return Connected; }, View};
 };
 

@@ -20,7 +20,7 @@ TEST_F(Road, ConnectsAndLoadsTheOneFileOfTheSerialNumber)
     TForm1& form = Show();
     EXPECT_TRUE(Kvo().Connected);
     EXPECT_TRUE(Kvo().IsLoaded());
-    EXPECT_EQ(Kvo().FileName, path);
+    EXPECT_EQ(Kvo().FileName(), path);
     EXPECT_EQ(Kvo().Version, 3);
     EXPECT_EQ(form.StatusText(0), "Połączony");
     EXPECT_TRUE(form.Timer1().isActive());
@@ -77,7 +77,7 @@ TEST_F(Road, SeveralFilesAreChosenInTheDialog)
     });
     Show();
     EXPECT_TRUE(Kvo().Connected);
-    EXPECT_EQ(Kvo().FileName, chosen);
+    EXPECT_EQ(Kvo().FileName(), chosen);
     EXPECT_EQ(Kvo().Version, 2);
 }
 
@@ -143,7 +143,7 @@ TEST_F(Road, ReconnectsWithoutReopeningOrReloading)
     EXPECT_EQ(opens, 3);
     EXPECT_EQ(LogCount("Łączenie z KVO"), 2);
     EXPECT_EQ(LogCount("Połączono"), 2);
-    EXPECT_EQ(LogCount("Ładowanie nastaw z pliku " + Kvo().FileName + ":"), 1);
+    EXPECT_EQ(LogCount("Ładowanie nastaw z pliku " + Kvo().FileName() + ":"), 1);
 }
 
 // The settings read, in process and over a pseudo-terminal.
@@ -272,7 +272,7 @@ TEST_F(Road, OpensASettingsFileFromTheMenu)
     dialogs.ExpectMessage("Błąd", TMsgResult::Ok);
     form.miNastawyOpenClick();
     EXPECT_TRUE(Kvo().IsLoaded());
-    EXPECT_EQ(Kvo().FileName, path);
+    EXPECT_EQ(Kvo().FileName(), path);
     EXPECT_EQ(form.ControlText("CheckBox801"), "Załącz SZR");
 }
 

@@ -147,7 +147,7 @@ TEST_F(Road, AnEventFileThatDoesNotLoadChangesNothing)
     EXPECT_EQ(form.PageControl().currentWidget(), active);
     EXPECT_EQ(form.StatusText(1), "Błąd odczytu");
     EXPECT_TRUE(Kvo().IsLoaded());
-    EXPECT_EQ(Kvo().FileName, settings);
+    EXPECT_EQ(Kvo().FileName(), settings);
     EXPECT_EQ(Kvo().SerialNumber, 1);
     EXPECT_EQ(Kvo().Events, held);
     EXPECT_EQ(Kvo().EventsSerialNumber, 1);

@@ -80,7 +80,7 @@ TEST_F(PtyRoad, SettingsReadFromAnotherControllerAreNotSavedOverEitherFile)
     };
     dialogs.ExpectOpen(opened.string());
     trigger("miNastawyOpen");
-    ASSERT_EQ(Kvo().FileName, opened.string());
+    ASSERT_EQ(Kvo().FileName(), opened.string());
 
     sim.Set(901, 77);
     dialogs.ExpectMessage("Błąd", TMsgResult::Ok, refusal);

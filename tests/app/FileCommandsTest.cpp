@@ -38,7 +38,7 @@ protected:
     {
         WriteSettings("KVO001.txt", settings);
         TForm1& form = Show();
-        EXPECT_EQ(Kvo().FileName, Program("KVO001.txt"));
+        EXPECT_EQ(Kvo().FileName(), Program("KVO001.txt"));
         return form;
     }
     std::string Program(const std::string& name) const { return (root / "program" / name).string(); }
@@ -69,7 +69,7 @@ TEST_F(FileRoad, SaveAsNamesTheFileByTheDigitsEndingItsFirstPart)
         Form().miNastawySaveAsClick();
         EXPECT_EQ(dialogs.beeps, beeps + (refused ? 1 : 0));
         if (!refused) {
-            EXPECT_EQ(Kvo().FileName, Program(c.saved));
+            EXPECT_EQ(Kvo().FileName(), Program(c.saved));
             EXPECT_EQ(Bytes(Program(c.saved)).substr(0, 9), "KVO 001\r\n");
         }
     }
@@ -113,7 +113,7 @@ TEST_F(FileRoad, ABackupThatCannotBeMadeStopsTheSave)
     dialogs.ExpectMessage("Błąd", TMsgResult::Ok, "Nieudana próba utworzenia kopii zapasowej.");
     EXPECT_FALSE(Form().SaveSettingsFileAs());
     EXPECT_EQ(Bytes(Program("KVO015.txt")), "old");
-    EXPECT_EQ(Kvo().FileName, Program("KVO001.txt"));
+    EXPECT_EQ(Kvo().FileName(), Program("KVO001.txt"));
 }
 
 TEST_F(FileRoad, SaveAsOverAReadOnlyFileIsRefusedAsThePlainSave)
@@ -181,7 +181,7 @@ TEST_F(FileRoad, OpenKeepsATxtExtensionInAnyCase)
     for (const auto& [chosen, opened] : cases) {
         dialogs.ExpectOpen(Program(chosen));
         form.miNastawyOpenClick();
-        EXPECT_EQ(Kvo().FileName, Program(opened));
+        EXPECT_EQ(Kvo().FileName(), Program(opened));
         EXPECT_TRUE(Kvo().IsLoaded());
     }
 }
@@ -289,7 +289,7 @@ TEST_F(FileRoad, CharactersTheFileCannotHoldAreAskedAboutBeforeTheSave)
     Trigger("miNastawySaveAs");
     EXPECT_FALSE(fs::exists(Program("KVO015.txt")));
     EXPECT_FALSE(fs::exists(Program("KVO015.~txt")));
-    EXPECT_EQ(Kvo().FileName, Program("KVO001.txt"));
+    EXPECT_EQ(Kvo().FileName(), Program("KVO001.txt"));
     EXPECT_EQ(form.windowTitle().toStdString(), "KVO [" + Program("KVO001.txt") + "]");
 
     dialogs.ExpectMessage("Uwaga", TMsgResult::Yes, question);
@@ -313,7 +313,7 @@ TEST_F(FileRoad, OpeningAFileWithASectionTwiceIsRefusedWithItsLine)
                        "błąd " + twice.string() + ": nagłówek \"Zezwolenia:\" w linii 58 powtarza sekcję "
                        "\"Zezwolenia:\" z linii 33; nie wiadomo, którą odczytać");
     form.miNastawyOpenClick();
-    EXPECT_EQ(Kvo().FileName, Program("KVO001.txt"));
+    EXPECT_EQ(Kvo().FileName(), Program("KVO001.txt"));
     EXPECT_EQ(form.windowTitle().toStdString(), "KVO [" + Program("KVO001.txt") + "]");
     EXPECT_TRUE(form.ControlChecked("CheckBox801"));
     EXPECT_EQ(form.ControlText("CheckBox801"), "Załącz SZR");
@@ -323,7 +323,7 @@ TEST_F(FileRoad, OpeningAFileWithASectionTwiceIsRefusedWithItsLine)
     const fs::path inComment = WriteSettings("KVO003.txt", text);
     dialogs.ExpectOpen(inComment.string());
     form.miNastawyOpenClick();
-    EXPECT_EQ(Kvo().FileName, inComment.string());
+    EXPECT_EQ(Kvo().FileName(), inComment.string());
     EXPECT_EQ(Kvo().Comment, (std::vector<std::string>{"Stacja Łęczyca, pole 3;", "", "Zezwolenia:", "druga linia"}));
     EXPECT_TRUE(form.ControlChecked("CheckBox801"));
     EXPECT_EQ(form.ControlText("CheckBox801"), "Załącz SZR");

@@ -234,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string err;
     if (!kvo.LoadFromFile(source.string(), err)) {
         // A refused file leaves the model as it was: nothing loaded that a save would write over it.
-        if (kvo.IsLoaded() || !kvo.FileName.empty())
+        if (kvo.IsLoaded() || !kvo.FileName().empty())
             std::abort();
         return 0;
     }

@@ -45,7 +45,7 @@ TEST_F(KvoConnection, ConnectsAndLoadsTheFileOfTheSerialNumber)
     ASSERT_TRUE(Connect()) << err;
     EXPECT_TRUE(kvo.Connected);
     EXPECT_TRUE(kvo.IsLoaded());
-    EXPECT_EQ(kvo.FileName, path);
+    EXPECT_EQ(kvo.FileName(), path);
     EXPECT_EQ(kvo.Version, 3);
     EXPECT_TRUE(view.pollTimer);
     EXPECT_TRUE(Logged("Połączono"));
@@ -77,13 +77,13 @@ TEST_F(KvoConnection, ARefusedFileOfTheControllerIsNotWrittenOver)
                                "sekcji stoi sam w swojej linii, dokładnie \"Zezwolenia:\")");
     ASSERT_TRUE(Connect()) << err;
     EXPECT_TRUE(kvo.IsLoaded());
-    EXPECT_EQ(kvo.FileName, before);
+    EXPECT_EQ(kvo.FileName(), before);
     EXPECT_EQ(kvo.SerialNumber, 5);
     EXPECT_EQ(kvo.Version, 3);
     EXPECT_EQ(view["CheckBox801"].text, "Załącz SZR");
 
     view.controls["memoComment"];
-    ASSERT_TRUE(kvo.SaveToFile(kvo.FileName, err)) << err;
+    ASSERT_TRUE(kvo.SaveToFile(kvo.FileName(), err)) << err;
     std::string saved;
     ASSERT_TRUE(platform::ReadWholeFile(refused, saved));
     EXPECT_EQ(saved, bytes);
@@ -96,7 +96,7 @@ TEST_F(KvoConnection, SeveralFilesAreChosenOrTheChoiceCancelled)
     view.chooseFile = chosen;
     ASSERT_TRUE(Connect()) << err;
     EXPECT_EQ(view.offeredFiles.size(), 2u);
-    EXPECT_EQ(kvo.FileName, chosen);
+    EXPECT_EQ(kvo.FileName(), chosen);
     EXPECT_EQ(kvo.Version, 2);
 
     kvo.CloseConnection();
@@ -291,15 +291,15 @@ TEST(KvoSaveTarget, IsTheFileOfTheSettingsHeldAndNeverARefusedOne)
         }
         EXPECT_TRUE(view.dialogs.Done());
         EXPECT_TRUE(kvo.IsLoaded());
-        EXPECT_EQ(kvo.FileName, *c.target ? path(c.target) : "");
-        EXPECT_EQ(kvo.RefusedFileName, *c.refused ? path(c.refused) : "");
+        EXPECT_EQ(kvo.FileName(), *c.target ? path(c.target) : "");
+        EXPECT_EQ(kvo.SaveTarget().RefusedFile(), *c.refused ? path(c.refused) : "");
         EXPECT_EQ(view.caption, std::string("KVO [") + (*c.caption == 'N' ? c.caption : path(c.caption)) + "]");
 
         std::map<std::string, std::string> before;
         for (const char* name : {"KVO042.txt", "KVO001.txt", "B001.txt"})
             before[name] = FileBytes(folder / name);
-        if (!kvo.FileName.empty()) {
-            EXPECT_TRUE(kvo.SaveToFile(kvo.FileName, err)) << err;
+        if (!kvo.FileName().empty()) {
+            EXPECT_TRUE(kvo.SaveToFile(kvo.FileName(), err)) << err;
         }
         for (const auto& [name, bytes] : before) {
             SCOPED_TRACE(name);

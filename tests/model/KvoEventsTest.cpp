@@ -423,7 +423,7 @@ TEST_F(KvoEventsFile, AFileOfAnotherControllerUnloadsTheSettings)
     WriteLines("r12.dat", lines);
     EXPECT_FALSE(kvo.LoadEventsFromFile((folder / "r12.dat").string(), err));
     EXPECT_TRUE(kvo.IsLoaded());
-    EXPECT_EQ(kvo.FileName, (folder / "KVO012.txt").string());
+    EXPECT_EQ(kvo.FileName(), (folder / "KVO012.txt").string());
     EXPECT_EQ(kvo.SerialNumber, 8);
     EXPECT_TRUE(kvo.Modified);
 }

@@ -58,7 +58,7 @@ TEST_F(KvoFileReader, GoldenFileFillsModelAndWindow)
     EXPECT_TRUE(kvo.IsLoaded());
     EXPECT_EQ(kvo.Version, 3);
     EXPECT_EQ(kvo.SerialNumber, 12);
-    EXPECT_EQ(kvo.FileName, path);
+    EXPECT_EQ(kvo.FileName(), path);
     EXPECT_FALSE(kvo.Modified);
     EXPECT_EQ(kvo.SectionsRead, (TSectionFlags{true, true, true, true, false}));
     EXPECT_TRUE(kvo.SectionsInFile[secTest]);
@@ -414,7 +414,7 @@ struct LoadedState {
 
 LoadedState StateOf(const TKvo& kvo, const FakeKvoView& view)
 {
-    LoadedState s{kvo.FileName, kvo.SerialNumber, kvo.Loaded, kvo.Version, kvo.Lines, kvo.Comment,
+    LoadedState s{kvo.FileName(), kvo.SerialNumber, kvo.Loaded, kvo.Version, kvo.Lines, kvo.Comment,
                   kvo.SectionsInFile, kvo.SectionsRead, kvo.SettingsImage, KvoNames().StateNames,
                   KvoNames().CauseNames, {}, view.grid, view.caption};
     for (const auto& [name, c] : view.controls)
@@ -520,7 +520,7 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
             TKvo fresh{view, NewLink()};
             refused(fresh);
             EXPECT_FALSE(fresh.IsLoaded());
-            EXPECT_EQ(fresh.FileName, "");
+            EXPECT_EQ(fresh.FileName(), "");
         }
         KvoNames().Reset();
         ASSERT_TRUE(Load(goldenPath)) << err;
@@ -528,7 +528,7 @@ TEST_F(KvoFileReader, RefusedFileLeavesTheFileLoadedBefore)
         const LoadedState before = StateOf(kvo, view);
         refused(kvo);
         EXPECT_TRUE(StateOf(kvo, view) == before);
-        EXPECT_EQ(kvo.FileName, goldenPath);
+        EXPECT_EQ(kvo.FileName(), goldenPath);
         EXPECT_TRUE(kvo.IsLoaded());
     }
 }

@@ -126,7 +126,7 @@ TEST_F(KvoFileWriter, LoadedFileSavesToTheSameBytes)
     EXPECT_EQ(FileBytes(dir / "KVO042.~txt"), FileBytes(kGolden)) << "the temporary file stays";
     EXPECT_EQ(view.caption, "KVO [" + path.string() + "]");
     EXPECT_EQ(view.saveDialogFileName, path.string());
-    EXPECT_EQ(kvo.FileName, path.string());
+    EXPECT_EQ(kvo.FileName(), path.string());
     EXPECT_EQ(view.dialogs.beeps, 0);
 
     // The image holds what the tabs show: times in registers, permission bits in words.
@@ -174,8 +174,8 @@ TEST_F(KvoFileWriter, RefusedFileIsNotWrittenOverByTheNextSave)
         ASSERT_FALSE(kvo.LoadFromFile(path.string(), loadErr));
         EXPECT_FALSE(kvo.LoadFromFile(path.string(), loadErr)) << "twice";
 
-        ASSERT_TRUE(Save(kvo.FileName)) << err;
-        EXPECT_EQ(kvo.FileName, before.string());
+        ASSERT_TRUE(Save(kvo.FileName())) << err;
+        EXPECT_EQ(kvo.FileName(), before.string());
         EXPECT_EQ(FileBytes(path), bytes);
         EXPECT_EQ(FileBytes(before), saved);
         EXPECT_EQ(kvo.SettingsImage, image);
@@ -508,7 +508,7 @@ TEST_F(KvoFileWriter, FailedSaveLeavesTheTargetAsItWas)
         EXPECT_EQ(e, "Błąd zapisu");
         EXPECT_EQ(v.caption, "KVO [" + path.string() + "*]");
         EXPECT_EQ(v.dialogs.beeps, 1);
-        EXPECT_EQ(k.FileName, path.string());
+        EXPECT_EQ(k.FileName(), path.string());
         EXPECT_EQ(FileBytes(path), before);
         if (*c.logged) {
             EXPECT_TRUE(std::any_of(v.log.begin(), v.log.end(),
@@ -677,7 +677,7 @@ TEST_F(KvoFileWriter, CharactersTheFileCannotHoldAreNamedBeforeTheSave)
         EXPECT_EQ(err, "");
         EXPECT_FALSE(fs::exists(dir / "KVO043.txt"));
         EXPECT_FALSE(fs::exists(dir / "KVO043.~txt"));
-        EXPECT_EQ(kvo.FileName, path.string());
+        EXPECT_EQ(kvo.FileName(), path.string());
         EXPECT_EQ(view.caption, caption);
         EXPECT_EQ(view.dialogs.beeps, 0);
 
@@ -788,7 +788,7 @@ TEST_F(KvoFileWriter, SaveStaysWithinTheBoundsOfTheReader)
             EXPECT_TRUE(Logged(err));
             EXPECT_EQ(FileBytes(path), golden);
             EXPECT_FALSE(fs::exists(dir / "KVO042.~txt"));
-            EXPECT_EQ(kvo.FileName, path.string());
+            EXPECT_EQ(kvo.FileName(), path.string());
             continue;
         }
         ASSERT_TRUE(Save(path)) << err;
