@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -35,9 +36,25 @@ const std::string kRuleEvents = "0" + std::string(8, ' ') + std::string(52, '-')
 // The question names at most this many lines, and characters of a line.
 constexpr std::size_t kListed = 10;
 
+// Text as the bytes of a line of the file: each character that code page 1250 lacks, and each
+// byte that no line holds, becomes '?' and is added to Lost, in order.
+std::string LineBytes(std::string_view text, std::vector<char32_t>& lost)
+{
+    std::string bytes;
+    for (;;) {
+        const auto refused = std::find_if(text.begin(), text.end(), IsRefusedLineByte);
+        bytes += platform::Utf8ToCp1250(text.substr(0, static_cast<std::size_t>(refused - text.begin())), lost);
+        if (refused == text.end())
+            return bytes;
+        lost.push_back(static_cast<unsigned char>(*refused));
+        bytes += '?';
+        text.remove_prefix(static_cast<std::size_t>(refused - text.begin()) + 1);
+    }
+}
+
 // The lines a save would write, taken as text before anything is written: each character that
-// code page 1250 cannot hold, with the line it stands in and what that line holds; the size of
-// the file in bytes and lines, and its first line longer than the reader takes.
+// the file cannot hold, with the line it stands in and what that line holds; the size of the
+// file in bytes and lines, and its first line longer than the reader takes.
 class CharacterCheck final : public platform::Stream {
 public:
     struct Line {
@@ -54,9 +71,9 @@ public:
             if (text == header)
                 section_ = header;
         std::vector<char32_t> found;
-        const std::size_t bytes = platform::Utf8ToCp1250(text, found).size();
+        const std::size_t bytes = LineBytes(text, found).size();
         fileBytes_ += bytes + 2;  // CR LF
-        if (bytes > MaxSettingsLine && longLine_.number == 0)
+        if (IsOverlongLine(bytes) && longLine_.number == 0)
             longLine_ = {number_, What(text), bytes};
         if (found.empty())
             return;
@@ -134,14 +151,17 @@ bool PutLine(platform::Stream& out, const std::string& line)
         check->Take(line);
         return true;
     }
-    std::string bytes = platform::Utf8ToCp1250(line);
+    std::vector<char32_t> lost;  // named by the check before the save
+    std::string bytes = LineBytes(line, lost);
     bytes += "\r\n";
     return out.Write(bytes);
 }
 
-// "→" (U+2192)
+// "→" (U+2192); a control character by its number alone: U+0000
 std::string CharacterText(char32_t c)
 {
+    if (c < 0x20)
+        return fmt::format("U+{:04X}", static_cast<std::uint32_t>(c));
     std::string text = "\"";
     platform::Utf8Append(text, c);
     return text + "\" (" + fmt::format("U+{:04X}", static_cast<std::uint32_t>(c)) + ")";
@@ -363,8 +383,8 @@ bool TKvo::SaveToFile(const std::string& fileName, std::string& err, const std::
                 question += "\r\n" + line;
             question += "\r\nZostaną zapisane jako \"?\". Zapisać plik?";
             const bool save = View.Dialogs().MessageBox(question, "Uwaga", TMsgButtons::YesNo) == TMsgResult::Yes;
-            View.Log(save ? "Zapis nastaw do pliku " + fileName + ": znaki spoza strony kodowej 1250 zapisane jako \"?\":"
-                          : "Nie zapisano pliku " + fileName + ": znaki spoza strony kodowej 1250:");
+            View.Log(save ? "Zapis nastaw do pliku " + fileName + ": znaki, których nie da się zapisać w pliku nastaw, zapisane jako \"?\":"
+                          : "Nie zapisano pliku " + fileName + ": znaki, których nie da się zapisać w pliku nastaw:");
             for (const std::string& line : list)
                 View.Log("  " + line);
             if (!save) {

@@ -1,25 +1,10 @@
 #include "model/SettingsFileLines.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/Cp1250.h"
 #include "platform/Stream.h"
-#include "platform/StringList.h"
-#include "platform/SysUtils.h"
-
-namespace {
-
-// The line breaks before the byte At, as platform::SplitLines breaks lines: at LF and at a CR
-// that no LF follows.
-std::size_t BreaksBefore(std::string_view bytes, std::size_t at)
-{
-    std::size_t breaks = 0;
-    for (std::size_t i = 0; i < at; ++i)
-        breaks += bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
-    return breaks;
-}
-
-}  // namespace
 
 bool ReadSettingsFileLines(const std::string& fileName, std::vector<std::string>& lines,
                            std::string& err)
@@ -27,30 +12,36 @@ bool ReadSettingsFileLines(const std::string& fileName, std::vector<std::string>
     std::string bytes;
     if (!platform::ReadWholeFile(fileName, bytes, &err, MaxSettingsFile))
         return false;
-    // The line splitter would end the file at a NUL byte and lose the rest.
-    const std::size_t nul = bytes.find('\0');
-    if (nul != std::string::npos) {
-        err = fileName + ": bajt 0 w linii " + std::to_string(BreaksBefore(bytes, nul) + 1);
-        return false;
+    // Split as platform::SplitLines splits, at LF and at a CR that no LF follows, and before
+    // decoding, so that the bounds count the file's bytes; unlike it, a NUL byte ends nothing.
+    const std::string_view text(bytes);
+    std::vector<std::string_view> read;
+    for (std::size_t start = 0; start < text.size();) {
+        if (read.size() == MaxSettingsLines) {
+            err = fileName + ": więcej niż " + std::to_string(MaxSettingsLines) + " linii";
+            return false;
+        }
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        read.push_back(text.substr(start, end - start));
+        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
     }
-    // Counted before a string is made for each: a break at the very end starts no line.
-    const bool endsInBreak = !bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r');
-    if (BreaksBefore(bytes, bytes.size()) + (endsInBreak ? 0 : 1) > MaxSettingsLines) {
-        err = fileName + ": więcej niż " + std::to_string(MaxSettingsLines) + " linii";
-        return false;
-    }
-    // Split before decoding: the bounds count the file's bytes, and no byte but CR and LF breaks.
-    std::vector<std::string> read = platform::SplitLines(bytes);
-    // The widgets that show a line lay it out in time proportional to its length.
     for (std::size_t i = 0; i < read.size(); ++i) {
-        if (read[i].size() > MaxSettingsLine) {
+        const auto refused = std::find_if(read[i].begin(), read[i].end(), IsRefusedLineByte);
+        if (refused != read[i].end()) {
+            err = fileName + ": bajt " + std::to_string(static_cast<unsigned char>(*refused)) + " w linii " +
+                  std::to_string(i + 1);
+            return false;
+        }
+        // The widgets that show a line lay it out in time proportional to its length.
+        if (IsOverlongLine(read[i].size())) {
             err = fileName + ": linia " + std::to_string(i + 1) + " dłuższa niż " +
                   std::to_string(MaxSettingsLine) + " bajtów";
             return false;
         }
     }
-    for (std::string& line : read)
-        line = platform::Cp1250ToUtf8(line);
-    lines = std::move(read);
+    lines.clear();
+    lines.reserve(read.size());
+    for (const std::string_view line : read)
+        lines.push_back(platform::Cp1250ToUtf8(line));
     return true;
 }

@@ -282,7 +282,7 @@ TEST_F(FileRoad, CharactersTheFileCannotHoldAreAskedAboutBeforeTheSave)
     Trigger("miCommentPost");
     EXPECT_TRUE(Kvo().CommentEditing);
     EXPECT_EQ(Bytes(Program("KVO001.txt")), before);
-    EXPECT_EQ(LogCount("Nie zapisano pliku " + Program("KVO001.txt") + ": znaki spoza strony kodowej 1250:"), 1);
+    EXPECT_EQ(LogCount("Nie zapisano pliku " + Program("KVO001.txt") + ": znaki, których nie da się zapisać w pliku nastaw:"), 1);
     EXPECT_EQ(LogCount("  linia 5, komentarz: \"→\" (U+2192)"), 1);
 
     dialogs.ExpectSave(Program("KVO015.txt")).ExpectMessage("Uwaga", TMsgResult::No, question);

@@ -634,8 +634,9 @@ TEST_F(KvoFileWriter, HeaderInTheCommentIsSavedAsACommentLine)
     EXPECT_EQ(kvo.SettingsRegister(807), 8192);
 }
 
-// A character that code page 1250 cannot hold is named with its line and what the line holds
-// before anything is written: No saves nothing, Yes saves it as '?' and logs it.
+// A character that code page 1250 cannot hold, or a byte that no line holds, is named with its
+// line and what the line holds before anything is written: No saves nothing, Yes saves it as '?'
+// and logs it, and the file saved opens.
 TEST_F(KvoFileWriter, CharactersTheFileCannotHoldAreNamedBeforeTheSave)
 {
     struct Case {
@@ -653,6 +654,15 @@ TEST_F(KvoFileWriter, CharactersTheFileCannotHoldAreNamedBeforeTheSave)
         {[](FakeKvoView&) { KvoNames().StateNames[4] = "stan 😀"; }, "nazwa stanu 5: \"😀\" (U+1F600)"},
         {[](FakeKvoView&) { KvoNames().CauseNames[2] = "≥ 3, ≤ 5"; },
          "nazwa przyczyny 1003: \"≥\" (U+2265), \"≤\" (U+2264)"},
+        // Bytes that no line holds: the reader refuses a NUL, and a CR or LF would end the line.
+        {[](FakeKvoView& v) {
+             std::string& memo = v["memoComment"].text;
+             memo = std::string("ab\0cd\0", 6) + memo.substr(memo.find('\n'));
+         },
+         "komentarz: U+0000"},
+        {[](FakeKvoView& v) { v.grid[3][0] = "czas\nPorty:"; }, "czasy działania, wiersz 3: U+000A"},
+        {[](FakeKvoView& v) { v["CheckBox801"].text = "Załącz\r→\rSZR"; },
+         "podpis zezwolenia 801: U+000D, \"→\" (U+2192)"},
     };
     const fs::path path = dir / "KVO042.txt";
     const fs::path tempFile = dir / "KVO042.~txt";
@@ -688,14 +698,16 @@ TEST_F(KvoFileWriter, CharactersTheFileCannotHoldAreNamedBeforeTheSave)
         ASSERT_TRUE(question.starts_with(head) && question.ends_with(tail)) << question;
         const std::string line = question.substr(head.size(), question.size() - head.size() - tail.size());
         EXPECT_TRUE(Logged("Nie zapisano pliku " + (dir / "KVO043.txt").string() +
-                           ": znaki spoza strony kodowej 1250:"));
+                           ": znaki, których nie da się zapisać w pliku nastaw:"));
         EXPECT_TRUE(Logged("  linia " + line + ", " + c.where));
 
         view.dialogs.ExpectMessage("Uwaga", TMsgResult::Yes, question);
         ASSERT_TRUE(Save(path)) << err;
         EXPECT_TRUE(Logged("Zapis nastaw do pliku " + path.string() +
-                           ": znaki spoza strony kodowej 1250 zapisane jako \"?\":"));
-        // The line named holds the '?'; the rest of the file is as before.
+                           ": znaki, których nie da się zapisać w pliku nastaw, zapisane jako \"?\":"));
+        // What was saved opens. The line named holds the '?'; the rest of the file is as before.
+        std::string loadErr;
+        EXPECT_TRUE(kvo.LoadFromFile(path.string(), loadErr)) << loadErr;
         const std::vector<std::string> lines = ReadLines(path);
         const std::size_t number = std::stoul(line);
         ASSERT_LE(number, lines.size());
