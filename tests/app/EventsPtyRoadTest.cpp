@@ -160,3 +160,45 @@ TEST_F(Road, AnEventFileThatDoesNotLoadChangesNothing)
     Trigger(form, "miRzSaveAs");
     EXPECT_NE(FileBytes(saved).find("KVO nr fabr 001 / "), std::string::npos);
 }
+
+// "Zapisz jako" of the register writes the chosen name cut at its first "." with ".dat": the
+// dialog confirmed only the name it returned, so a file of the name written is asked about
+// first, and a No writes nothing.
+TEST_F(Road, SavingTheRegisterAsksBeforeAFileTheDialogDidNotName)
+{
+    WriteSettings("KVO001.txt", VersionSettingsFile(3));
+    TForm1& form = Show();
+    Trigger(form, "miOdczytRejestruZKvo");
+    ASSERT_TRUE(Kvo().HasEvents());
+    const std::filesystem::path folder = root / "program";
+    struct Case {
+        const char* chosen;
+        const char* written;
+        const char* answer;  // to the question; empty: none asked
+    };
+    const Case cases[] = {
+        {"raport.v2.dat", "raport.dat", "No"},
+        {"raport.v2.dat", "raport.dat", "Yes"},
+        {"raport.dat", "raport.dat", ""},  // the dialog confirmed it
+        {"nowy.v2.dat", "nowy.dat", ""},   // no such file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + " " + c.answer);
+        const std::filesystem::path written = folder / c.written;
+        std::ofstream(folder / "raport.dat", std::ios::binary | std::ios::trunc) << "stary raport";
+        std::filesystem::remove(folder / "nowy.dat");
+        dialogs.ExpectSave((folder / c.chosen).string());
+        if (*c.answer)
+            dialogs.ExpectMessage("Uwaga", *c.answer == 'Y' ? TMsgResult::Yes : TMsgResult::No,
+                                  "Plik " + written.string() + " już istnieje. Zastąpić go?");
+        Trigger(form, "miRzSaveAs");
+        if (*c.answer == 'N') {
+            EXPECT_EQ(FileBytes(written), "stary raport");
+            EXPECT_EQ(LogCount("Nie zapisano pliku " + written.string() + ": jego zastąpienia nie potwierdzono"), 1);
+        } else {
+            EXPECT_TRUE(FileBytes(written).starts_with(std::string(25, ' ') + "KVO : Rejestracja"));
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder / "raport.v2.dat"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "nowy.v2.dat"));
+    }
+}

@@ -60,7 +60,8 @@ TEST_F(PtyRoad, EditsTheCommentSavesUnderAnotherNumberAndPrints)
 
 // The settings of controller 001, read while KVO042.txt is open, are never saved into KVO042.txt,
 // nor into 001's own file that the reader refused: "Zapisz plik" says so and offers "Zapisz plik
-// jako...", and both files stay as they were.
+// jako...", where the refused file is named as refused before it is written over; both files
+// stay as they were.
 TEST_F(PtyRoad, SettingsReadFromAnotherControllerAreNotSavedOverEitherFile)
 {
     std::string refusedBytes = platform::Utf8ToCp1250(GoldenSettingsFile());
@@ -96,6 +97,13 @@ TEST_F(PtyRoad, SettingsReadFromAnotherControllerAreNotSavedOverEitherFile)
     dialogs.ExpectMessage("Uwaga", TMsgResult::Yes, question).ExpectSave("", false);
     trigger("miNastawySave");
     EXPECT_EQ(dialogs.Prompts().back().text, (root / "program" / "").string());
+    // Typed without its extension, the refused file's name is asked about as refused.
+    dialogs.ExpectMessage("Uwaga", TMsgResult::Yes, question)
+        .ExpectSave((root / "program" / "KVO001").string())
+        .ExpectMessage("Uwaga", TMsgResult::No,
+                       "Plik " + refused.string() + " został odrzucony przy odczycie. Zastąpić go?");
+    trigger("miNastawySave");
     EXPECT_EQ(Bytes(opened), openedBytes);
     EXPECT_EQ(Bytes(refused), refusedBytes);
+    EXPECT_FALSE(std::filesystem::exists(root / "program" / "KVO001.bak"));
 }

@@ -103,6 +103,59 @@ TEST_F(FileRoad, SaveAsOverAFileKeepsItAsTheBackup)
     EXPECT_EQ(Bytes(Program("KVO015.txt")).substr(0, 9), "KVO 001\r\n");
 }
 
+// The dialog confirmed only the name it returned: a file of the name that save as writes instead
+// (".txt" added, the name cut at its first ".") is asked about first, and a file that the reader
+// refused is asked about as refused even when the dialog named it. A No writes nothing, not even
+// the ".bak".
+TEST_F(FileRoad, SaveAsAsksBeforeAFileTheDialogDidNotConfirm)
+{
+    ShowLoaded();
+    std::string refusedBytes = platform::Utf8ToCp1250(GoldenSettingsFile());
+    refusedBytes[refusedBytes.find("Zezwolenia:") + 4] = '\0';
+    Write(Program("KVO002.txt"), refusedBytes);
+    dialogs.ExpectOpen(Program("KVO002.txt")).ExpectMessage("Błąd", TMsgResult::Ok);
+    Form().miNastawyOpenClick();
+
+    struct Case {
+        const char* chosen;
+        const char* written;
+        const char* answer;  // to the question; empty: none asked
+    };
+    const Case cases[] = {
+        {"KVO015", "KVO015.txt", "No"},       {"KVO015.old.txt", "KVO015.txt", "No"},
+        {"KVO015", "KVO015.txt", "Yes"},      {"KVO015.txt", "KVO015.txt", ""},
+        {"KVO002", "KVO002.txt", "No"},       {"KVO002.txt", "KVO002.txt", "No"},
+        {"KVO002.txt", "KVO002.txt", "Yes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + " " + c.answer);
+        const std::string written = Program(c.written);
+        const std::string backup = fs::path(written).replace_extension(".bak").string();
+        Write(Program("KVO015.txt"), "old");
+        Write(Program("KVO015.bak"), "older");
+        fs::remove(Program("KVO002.bak"));
+        const std::string before = Bytes(written);
+        const std::string backupBefore = Bytes(backup);
+        const bool refused = std::string(c.written) == "KVO002.txt";
+        dialogs.ExpectSave(Program(c.chosen));
+        if (*c.answer)
+            dialogs.ExpectMessage("Uwaga", *c.answer == 'Y' ? TMsgResult::Yes : TMsgResult::No,
+                                  "Plik " + written +
+                                      (refused ? " został odrzucony przy odczycie." : " już istnieje.") +
+                                      " Zastąpić go?");
+        if (*c.answer == 'N') {
+            EXPECT_FALSE(Form().SaveSettingsFileAs());
+            EXPECT_EQ(Bytes(written), before);
+            EXPECT_EQ(Bytes(backup), backupBefore);
+            EXPECT_EQ(fs::exists(backup), !refused);
+        } else {
+            EXPECT_TRUE(Form().SaveSettingsFileAs());
+            EXPECT_EQ(Bytes(written).substr(0, 9), "KVO 001\r\n");
+            EXPECT_EQ(Bytes(backup), before);
+        }
+    }
+}
+
 TEST_F(FileRoad, ABackupThatCannotBeMadeStopsTheSave)
 {
     ShowLoaded();

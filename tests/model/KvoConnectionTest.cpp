@@ -212,32 +212,39 @@ TEST_F(KvoConnection, TheSimulatorsExampleFileLoads)
     EXPECT_TRUE(Logged("odczytano nastawy z pliku: " + (folder / "KVO001.txt").string()));
 }
 
-// Where "Zapisz plik" writes after each road: the file of the serial number whose settings the
-// model holds, never one the reader refused. KVO042.txt is opened first; the controller is 001
-// (or 042) and its own file is good, refused, missing or one of two.
+// Where "Zapisz plik" writes after each road, and where that target came from: the file of the
+// serial number whose settings the model holds, never one the reader refused, and a file taken
+// as new that is there at the save only when the user says Yes. KVO042.txt is opened first; the
+// controller is 001 (or 042) and its own file is good, refused, missing or one of two.
 TEST(KvoSaveTarget, IsTheFileOfTheSettingsHeldAndNeverARefusedOne)
 {
+    using enum TSaveTargetState;
     enum class Own { Good, Refused, Missing, Two };
     struct Case {
-        const char* road;  // steps: open, break (KVO042.txt edited so that it is refused), connect, read, fix
+        const char* road;  // steps: open, break (KVO042.txt edited so that it is refused), connect,
+                           // read, fix, appear (a KVO001.txt put in place)
         std::uint16_t serial;
         Own own;
         int errorBoxes;      // "Błąd" boxes of the connects
         const char* target;  // FileName afterwards; empty: none
         const char* refused;
         const char* caption;  // file name, or the text after "KVO [" of a new file
-        const char* header;   // of the file written by the save; none when there is no target
+        TSaveTargetState state;
+        const char* answer;  // to the question before the target is written over; empty: none asked
+        const char* header;  // of the file written by the save; none when nothing is written
     };
     const Case cases[] = {
-        {"open connect", 1, Own::Refused, 1, "KVO042.txt", "", "KVO042.txt", "KVO 042"},
-        {"open connect read", 1, Own::Good, 0, "KVO001.txt", "", "KVO001.txt", "KVO 001"},
-        {"open connect read", 1, Own::Refused, 2, "", "KVO001.txt", "Nowy plik 001", ""},
-        {"open connect read", 1, Own::Missing, 2, "KVO001.txt", "", "Nowy plik 001", "KVO 001"},
-        {"open connect read", 1, Own::Two, 2, "", "", "Nowy plik 001", ""},
-        {"open connect read", 42, Own::Good, 0, "KVO042.txt", "", "KVO042.txt", "KVO 042"},
-        {"open break open", 1, Own::Good, 0, "", "KVO042.txt", "Nowy plik 042", ""},
-        {"open break open connect read", 42, Own::Good, 0, "", "KVO042.txt", "Nowy plik 042", ""},
-        {"open break open fix open", 1, Own::Good, 0, "KVO042.txt", "", "KVO042.txt", "KVO 042"},
+        {"open connect", 1, Own::Refused, 1, "KVO042.txt", "", "KVO042.txt", Loaded, "", "KVO 042"},
+        {"open connect read", 1, Own::Good, 0, "KVO001.txt", "", "KVO001.txt", Loaded, "", "KVO 001"},
+        {"open connect read", 1, Own::Refused, 2, "", "KVO001.txt", "Nowy plik 001", Refused, "", ""},
+        {"open connect read", 1, Own::Missing, 2, "KVO001.txt", "", "Nowy plik 001", New, "", "KVO 001"},
+        {"open connect read appear", 1, Own::Missing, 2, "KVO001.txt", "", "Nowy plik 001", New, "No", ""},
+        {"open connect read appear", 1, Own::Missing, 2, "KVO001.txt", "", "Nowy plik 001", New, "Yes", "KVO 001"},
+        {"open connect read", 1, Own::Two, 2, "", "", "Nowy plik 001", None, "", ""},
+        {"open connect read", 42, Own::Good, 0, "KVO042.txt", "", "KVO042.txt", Loaded, "", "KVO 042"},
+        {"open break open", 1, Own::Good, 0, "", "KVO042.txt", "Nowy plik 042", Refused, "", ""},
+        {"open break open connect read", 42, Own::Good, 0, "", "KVO042.txt", "Nowy plik 042", Refused, "", ""},
+        {"open break open fix open", 1, Own::Good, 0, "KVO042.txt", "", "KVO042.txt", Loaded, "", "KVO 042"},
     };
     const std::string loaded = FileBytes(fs::path(KVO_MODEL_TEST_DATA) / "KVO042.txt");
     std::string broken = loaded;
@@ -283,6 +290,8 @@ TEST(KvoSaveTarget, IsTheFileOfTheSettingsHeldAndNeverARefusedOne)
                 write("KVO042.txt", broken);
             else if (step == "fix")
                 write("KVO042.txt", loaded);
+            else if (step == "appear")
+                write("KVO001.txt", "kopia");
             else if (step == "connect")
                 ok = kvo.Connect(err, serial, true);
             else if (step == "read")
@@ -293,14 +302,20 @@ TEST(KvoSaveTarget, IsTheFileOfTheSettingsHeldAndNeverARefusedOne)
         EXPECT_TRUE(kvo.IsLoaded());
         EXPECT_EQ(kvo.FileName(), *c.target ? path(c.target) : "");
         EXPECT_EQ(kvo.SaveTarget().RefusedFile(), *c.refused ? path(c.refused) : "");
+        EXPECT_EQ(kvo.SaveTarget().State(), c.state);
         EXPECT_EQ(view.caption, std::string("KVO [") + (*c.caption == 'N' ? c.caption : path(c.caption)) + "]");
 
         std::map<std::string, std::string> before;
         for (const char* name : {"KVO042.txt", "KVO001.txt", "B001.txt"})
             before[name] = FileBytes(folder / name);
-        if (!kvo.FileName().empty()) {
+        if (*c.answer)
+            view.dialogs.ExpectMessage("Uwaga", *c.answer == 'Y' ? TMsgResult::Yes : TMsgResult::No,
+                                       "Plik " + path(c.target) + " już istnieje. Zastąpić go?");
+        if (!kvo.FileName().empty() && kvo.SaveTarget().MayWriteTarget()) {
             EXPECT_TRUE(kvo.SaveToFile(kvo.FileName(), err)) << err;
+            EXPECT_EQ(kvo.SaveTarget().State(), Saved);
         }
+        EXPECT_TRUE(view.dialogs.Done());
         for (const auto& [name, bytes] : before) {
             SCOPED_TRACE(name);
             if (name == c.target && *c.header) {
