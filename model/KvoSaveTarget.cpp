@@ -95,9 +95,11 @@ void TKvoSaveTarget::Saved(const std::string& file)
 
 void TKvoSaveTarget::SaveFailed(const std::string& file)
 {
-    // A new file that the save could not make stays new.
-    const bool same = SameFile(file, file_);
-    Set(same ? state_ : TSaveTargetState::Saved, file, Caption(file + "*"));
+    // The file stays as it was: one that the save could not make is new.
+    const TSaveTargetState state = SameFile(file, file_) ? state_
+                                   : NameExists(file)    ? TSaveTargetState::Saved
+                                                         : TSaveTargetState::New;
+    Set(state, file, Caption(file + "*"));
 }
 
 void TKvoSaveTarget::BackupFailed()

@@ -509,6 +509,7 @@ TEST_F(KvoFileWriter, FailedSaveLeavesTheTargetAsItWas)
         EXPECT_EQ(v.caption, "KVO [" + path.string() + "*]");
         EXPECT_EQ(v.dialogs.beeps, 1);
         EXPECT_EQ(k.FileName(), path.string());
+        EXPECT_EQ(k.SaveTarget().State(), TSaveTargetState::Saved);
         EXPECT_EQ(FileBytes(path), before);
         if (*c.logged) {
             EXPECT_TRUE(std::any_of(v.log.begin(), v.log.end(),
@@ -517,6 +518,22 @@ TEST_F(KvoFileWriter, FailedSaveLeavesTheTargetAsItWas)
         }
         fs::remove_all(dir / "KVO042.~txt");
     }
+
+    // A file that the failed save did not make is taken as new: put in place later, it is asked
+    // about before "Zapisz plik" writes over it.
+    FakeKvoView v;
+    v.controls["memoComment"];
+    TestKvo k{v, NewLink()};
+    std::string e;
+    ASSERT_TRUE(k.LoadFromFile(kGolden.string(), e)) << e;
+    k.failAt = "KVO 042";
+    const fs::path absent = dir / "KVO043.txt";
+    EXPECT_FALSE(k.SaveToFile(absent.string(), e));
+    EXPECT_EQ(k.SaveTarget().State(), TSaveTargetState::New);
+    std::ofstream(absent, std::ios::binary) << "kopia";
+    v.dialogs.ExpectMessage("Uwaga", TMsgResult::No, "Plik " + absent.string() + " już istnieje. Zastąpić go?");
+    EXPECT_FALSE(k.SaveTarget().MayWriteTarget());
+    EXPECT_EQ(FileBytes(absent), "kopia");
 }
 
 // The temporary file is never the target itself: a save there, or through a link to it, is refused
