@@ -1,5 +1,7 @@
 #include "model/KvoSaveTarget.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -35,10 +37,21 @@ std::string NewFileCaption(std::int32_t serial)
 
 }  // namespace
 
+bool TKvoSaveTarget::Identify(const std::string& file, TFileIdentity& identity)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return false;
+    identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                static_cast<std::int64_t>(st.st_size),
+                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+    return true;
+}
+
 bool TKvoSaveTarget::WasRefused(const std::string& file) const
 {
-    return std::any_of(refused_.begin(), refused_.end(),
-                       [&file](const std::string& refused) { return SameFile(refused, file); });
+    TFileIdentity identity;
+    return Identify(file, identity) && std::find(refused_.begin(), refused_.end(), identity) != refused_.end();
 }
 
 void TKvoSaveTarget::Set(TSaveTargetState state, const std::string& file, const std::string& caption)
@@ -52,7 +65,9 @@ void TKvoSaveTarget::Set(TSaveTargetState state, const std::string& file, const 
 
 void TKvoSaveTarget::Loaded(const std::string& file)
 {
-    std::erase_if(refused_, [&file](const std::string& refused) { return SameFile(refused, file); });
+    TFileIdentity identity;
+    if (Identify(file, identity))
+        std::erase(refused_, identity);
     Set(TSaveTargetState::Loaded, file, Caption(file));
 }
 
@@ -63,8 +78,9 @@ void TKvoSaveTarget::Opened(const std::string& file)
 
 void TKvoSaveTarget::Refused(const std::string& file, std::int32_t serial)
 {
-    if (!WasRefused(file))
-        refused_.push_back(file);
+    TFileIdentity identity;
+    if (Identify(file, identity) && !WasRefused(file))
+        refused_.push_back(identity);
     // The settings held stay; the file they came from no longer holds them.
     if (SameFile(file, file_))
         Set(TSaveTargetState::Refused, file, NewFileCaption(serial));
@@ -89,7 +105,7 @@ void TKvoSaveTarget::Cleared()
 
 void TKvoSaveTarget::Saved(const std::string& file)
 {
-    std::erase_if(refused_, [&file](const std::string& refused) { return SameFile(refused, file); });
+    // The file written is a new one: no refusal names it.
     Set(TSaveTargetState::Saved, file, Caption(file));
 }
 

@@ -31,7 +31,8 @@ public:
     const std::string& File() const { return file_; }
     // In state Refused, the file of the settings held that the reader refused; else empty.
     const std::string& RefusedFile() const { return refusedFile_; }
-    // Whether the reader refused File in this run, and no load or save of it went well since.
+    // Whether File is a file that the reader refused in this run, unchanged since, under this name
+    // or another.
     bool WasRefused(const std::string& file) const;
 
     // The events. The reader loaded File: it is the target, the caption names it.
@@ -71,5 +72,15 @@ private:
     TSaveTargetState state_ = TSaveTargetState::None;
     std::string file_;
     std::string refusedFile_;
-    std::vector<std::string> refused_;  // the files the reader refused, each once
+    // A file as it stood: its device and number, size and time of its last change.
+    struct TFileIdentity {
+        std::uint64_t device = 0;
+        std::uint64_t number = 0;
+        std::int64_t size = 0;
+        std::int64_t changedNs = 0;
+        bool operator==(const TFileIdentity&) const = default;
+    };
+    static bool Identify(const std::string& file, TFileIdentity& identity);
+
+    std::vector<TFileIdentity> refused_;  // the files the reader refused, each once
 };

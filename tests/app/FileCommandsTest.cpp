@@ -154,6 +154,16 @@ TEST_F(FileRoad, SaveAsAsksBeforeAFileTheDialogDidNotConfirm)
             EXPECT_EQ(Bytes(backup), before);
         }
     }
+
+    // A refused file changed since is no longer named as refused.
+    Write(Program("KVO003.txt"), refusedBytes);
+    dialogs.ExpectOpen(Program("KVO003.txt")).ExpectMessage("Błąd", TMsgResult::Ok);
+    Form().miNastawyOpenClick();
+    Write(Program("KVO003.txt"), "kopia");
+    dialogs.ExpectSave(Program("KVO003"))
+        .ExpectMessage("Uwaga", TMsgResult::No, "Plik " + Program("KVO003.txt") + " już istnieje. Zastąpić go?");
+    EXPECT_FALSE(Form().SaveSettingsFileAs());
+    EXPECT_EQ(Bytes(Program("KVO003.txt")), "kopia");
 }
 
 TEST_F(FileRoad, ABackupThatCannotBeMadeStopsTheSave)
