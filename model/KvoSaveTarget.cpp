@@ -79,7 +79,7 @@ void TKvoSaveTarget::Opened(const std::string& file)
 void TKvoSaveTarget::Refused(const std::string& file, std::int32_t serial)
 {
     TFileIdentity identity;
-    if (Identify(file, identity) && !WasRefused(file))
+    if (Identify(file, identity) && std::find(refused_.begin(), refused_.end(), identity) == refused_.end())
         refused_.push_back(identity);
     // The settings held stay; the file they came from no longer holds them.
     if (SameFile(file, file_))

@@ -64,14 +64,6 @@ public:
     bool MayWriteTarget();
 
 private:
-    void Set(TSaveTargetState state, const std::string& file, const std::string& caption);
-    // The question before File is written over; empty when none is needed.
-    std::string Question(const std::string& file, const std::string& confirmed) const;
-
-    IKvoView& view_;
-    TSaveTargetState state_ = TSaveTargetState::None;
-    std::string file_;
-    std::string refusedFile_;
     // A file as it stood: its device and number, size and time of its last change.
     struct TFileIdentity {
         std::uint64_t device = 0;
@@ -80,7 +72,15 @@ private:
         std::int64_t changedNs = 0;
         bool operator==(const TFileIdentity&) const = default;
     };
+    // False when File cannot be looked up.
     static bool Identify(const std::string& file, TFileIdentity& identity);
+    void Set(TSaveTargetState state, const std::string& file, const std::string& caption);
+    // The question before File is written over; empty when none is needed.
+    std::string Question(const std::string& file, const std::string& confirmed) const;
 
+    IKvoView& view_;
+    TSaveTargetState state_ = TSaveTargetState::None;
+    std::string file_;
+    std::string refusedFile_;
     std::vector<TFileIdentity> refused_;  // the files the reader refused, each once
 };
