@@ -1,8 +1,7 @@
-// The main window's shell: creation, first show, close, Kvo.ini, the poll timer's dispatch to
-// the active tab and the status lamp.
+// The main window's shell: creation, first show, Kvo.ini, the poll timer's dispatch to the active
+// tab and the status lamp.
 #include "app/Form1.h"
 
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
@@ -13,7 +12,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "model/ControlNames.h"
@@ -187,64 +185,6 @@ void TForm1::FormShow()
     miConnectClick();
     UpdateViewForDeviceType();
     startedUp_ = true;
-}
-
-void TForm1::closeEvent(QCloseEvent* event)
-{
-    if (CloseWaitsForTest()) {
-        event->ignore();
-        return;
-    }
-    timer1_->stop();
-    if (Mdb().Active())
-        CloseConnection();
-    std::string error;
-    iniSaveFailed_ = !SaveIniSettings(error);
-    if (iniSaveFailed_) {
-        Log(error);
-        if (!kvo_->TestMode().ClosingOnSignal())
-            CloseBox(error, "Błąd zapisu", TMsgButtons::Ok);
-        // A signal, before the box or while it was up, closes for nobody at the screen.
-        if (kvo_->TestMode().ClosingOnSignal())
-            SayOnStandardError(error);
-    }
-    event->accept();
-}
-
-TMsgResult TForm1::CloseBox(const std::string& text, const std::string& title, TMsgButtons buttons)
-{
-    closeBoxUp_ = true;
-    const TMsgResult answer = dialogs_.MessageBox(text, title, buttons);
-    closeBoxUp_ = false;
-    return answer;
-}
-
-void TForm1::GoOnWithClose()
-{
-    // Qt sends no close event while one runs: the box of the running close is withdrawn, and
-    // that close asks the test mode again.
-    if (closeBoxUp_)
-        dialogs_.WithdrawBox();
-    else
-        close();
-}
-
-void TForm1::CloseOnSignal()
-{
-    if (kvo_->TestMode().Signal()) {
-        GoOnWithClose();
-        return;
-    }
-    // The close waits for the stop's try; a box of the close is withdrawn all the same.
-    SayOnStandardError(kSignalCloseWaits);
-    ShowTestMode();
-    if (closeBoxUp_)
-        dialogs_.WithdrawBox();
-}
-
-void TForm1::SayOnStandardError(const std::string& text)
-{
-    std::fprintf(stderr, "kvo: %s\n", text.c_str());
 }
 
 void TForm1::LoadIniSettings(const std::string& path)

@@ -142,44 +142,12 @@ void TForm1::TestTimerTimer()
     if (testTimerGuard_)
         return;
     testTimerGuard_ = true;
-    const bool closeGoesOn = kvo_->TestMode().Tick();
+    const TCloseAction action = kvo_->TestMode().Tick();
     ShowTestMode();
     testTimerGuard_ = false;
-    // The window closes the normal way, which saves Kvo.ini.
-    if (closeGoesOn)
-        GoOnWithClose();
-}
-
-bool TForm1::ClosedInTestMode() const
-{
-    return kvo_->TestMode().ClosedInTestMode();
-}
-
-bool TForm1::CloseWaitsForTest()
-{
-    TKvoTestMode& test = kvo_->TestMode();
-    TTestClose close = test.Close();
-    if (close == TTestClose::Ask)
-        close = test.Answer(CloseBox(std::string(kTestModeWarning) + "\nCzy na pewno zamknąć program?", "Uwaga",
-                                     TMsgButtons::YesNo));
-    switch (close) {
-    case TTestClose::AfterStop:
-        ShowTestMode();
-        return true;
-    case TTestClose::Stay:
-        return true;
-    case TTestClose::StoppedOnSignal:
-        SayOnStandardError(kStoppedOnSignal);
-        return false;
-    case TTestClose::ClosedInTestMode:
-        // Nobody may be there to answer a box: it is said where the signal came from.
-        SayOnStandardError(kTestModeWarning);
-        return false;
-    case TTestClose::Ask:
-    case TTestClose::Close:
-        break;
-    }
-    return false;
+    // The close's question, and the close, come from this step of the timer's own.
+    if (CarryOutClose(action))
+        close();
 }
 
 namespace {
