@@ -98,6 +98,41 @@ TEST_F(TestModeRoad, StartsOnlyAfterYesAndKeepsTheButtonsAsTheModeSays)
     EXPECT_EQ(LogCount("Polecenie: SPRAWDZENIE TORÓW WE->WY"), 1);
 }
 
+// Without the link a test asks nothing and says at once that nothing was sent; when the link
+// ends while its question is up, it says so after the Yes.
+TEST_F(TestModeRoad, ATestWithoutTheLinkIsNotSent)
+{
+    const struct {
+        const char* button;
+        const char* notSent;
+        bool duringQuestion;
+    } cases[] = {
+        {"btnTEST1", "Nie wysłano polecenia: POBUDZENIE WYJŚĆ; brak połączenia z KVO", false},
+        {"btnTEST2", "Nie wysłano polecenia: SPRAWDZENIE TORÓW WE->WY; brak połączenia z KVO", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        TForm1& form = ShowTestTab();
+        const auto linkEnds = [this] { Trigger("Rozlcz1"); };
+        if (c.duringQuestion)
+            dialogs.ExpectMessage("Włączanie testu", TMsgResult::Yes, {}, linkEnds);
+        else
+            linkEnds();
+        sim.ClearLog();
+        form.SetStatusText(1, " Brak odpowiedzi");
+        dialogs.ExpectMessage("", TMsgResult::Ok, c.notSent);
+        Click(c.button);
+        EXPECT_TRUE(dialogs.Done());
+        EXPECT_EQ(LogCount(c.notSent), 1);
+        EXPECT_EQ(form.StatusText(1), "");
+        EXPECT_EQ(form.TestMode(), TTestState::Idle);
+        EXPECT_FALSE(form.ControlChecked(c.button));
+        EXPECT_FALSE(TimerActive());
+        EXPECT_TRUE(Traffic().empty());
+        app.reset();
+    }
+}
+
 TEST_F(TestModeRoad, TwoMissedTestWritesPressTheStopButtonAndKeepTheTimer)
 {
     TForm1& form = ShowTestTab();
