@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "model/ControlNames.h"
 #include "model/KvoLink.h"
@@ -193,9 +195,19 @@ void TForm1::LoadIniSettings(const std::string& path)
     if (!loaded)
         Log(loaded.error);
     SetControlText(ctl::PortPC_COM, ini_.ReadString("COM", "PORT", "COM1"));
-    SetControlText(ctl::PortPC_rate, ini_.ReadString("COM", "RATE", "19200"));
-    SetControlText(ctl::PortPC_parity, ini_.ReadString("COM", "PARITY", "Brak"));
-    SetControlText(ctl::PortPC_StopBits, ini_.ReadString("COM", "STOPBITS", "1"));
+    // A value outside its list would not be in force: the tab shows what the line runs at.
+    for (const auto& [name, key, fallback, list] :
+         {std::tuple{ctl::PortPC_rate, "RATE", "19200", TPcPortList::Rate},
+          {ctl::PortPC_parity, "PARITY", "Brak", TPcPortList::Parity},
+          {ctl::PortPC_StopBits, "STOPBITS", "1", TPcPortList::StopBits}}) {
+        const std::string value = ini_.ReadString("COM", key, fallback);
+        const std::vector<std::string> choices = PcPortChoices(list);
+        const bool listed = std::find(choices.begin(), choices.end(), value) != choices.end();
+        const std::string running = kvo_->Link().RunningChoice(list);
+        if (!listed)
+            Log(path + ": " + key + "=" + value + " nie jest żadną z wartości listy, port pracuje z " + running);
+        SetControlText(name, listed ? value : running);
+    }
     int address = ini_.ReadInteger("MODBUS", "ADR", 1);
     if (address < 1 || address > 247)
         address = 1;
