@@ -1,6 +1,6 @@
 #pragma once
-// The controller's test mode: its states, the states of a close of the window, and what the
-// window tells it.
+// The controller's test mode: its states, the states and events of a close of the window, and
+// what the window does about its close.
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The controller's test mode on the fake window against the in-process simulator, with nothing of
 // the model but the link and whether it is connected: each case a run of events, then what was
 // logged, what went to register 1272, the states of the test and of the close it ends in, and what
-// closes, answers to the close's question, signals and ticks answered.
+// the close's events told the window to do.
 #include <memory>
 #include <sstream>
 #include <string>
@@ -60,7 +60,7 @@ struct TestModeCase {
     std::vector<std::uint16_t> writes;   // every write to 1272 on the wire, in order
     TTestState state;
     bool stopOwed;
-    Lines answers = {};                  // what closes, answers, signals and ticks answered
+    Lines answers = {};                  // what the close's events told the window to do
     TCloseState close = TCloseState::None;
 };
 
