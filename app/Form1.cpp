@@ -1,8 +1,7 @@
-// The main window's shell: creation, first show, close, Kvo.ini, the poll timer's dispatch to
-// the active tab and the status lamp.
+// The main window's shell: creation, first show, Kvo.ini, the poll timer's dispatch to the active
+// tab and the status lamp.
 #include "app/Form1.h"
 
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
@@ -13,8 +12,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "model/ControlNames.h"
 #include "model/KvoLink.h"
@@ -189,73 +189,25 @@ void TForm1::FormShow()
     startedUp_ = true;
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
-{
-    if (CloseWaitsForTest()) {
-        event->ignore();
-        return;
-    }
-    timer1_->stop();
-    if (Mdb().Active())
-        CloseConnection();
-    std::string error;
-    iniSaveFailed_ = !SaveIniSettings(error);
-    if (iniSaveFailed_) {
-        Log(error);
-        if (!kvo_->TestMode().ClosingOnSignal())
-            CloseBox(error, "Błąd zapisu", TMsgButtons::Ok);
-        // A signal, before the box or while it was up, closes for nobody at the screen.
-        if (kvo_->TestMode().ClosingOnSignal())
-            SayOnStandardError(error);
-    }
-    event->accept();
-}
-
-TMsgResult TForm1::CloseBox(const std::string& text, const std::string& title, TMsgButtons buttons)
-{
-    closeBoxUp_ = true;
-    const TMsgResult answer = dialogs_.MessageBox(text, title, buttons);
-    closeBoxUp_ = false;
-    return answer;
-}
-
-void TForm1::GoOnWithClose()
-{
-    // Qt sends no close event while one runs: the box of the running close is withdrawn, and
-    // that close asks the test mode again.
-    if (closeBoxUp_)
-        dialogs_.WithdrawBox();
-    else
-        close();
-}
-
-void TForm1::CloseOnSignal()
-{
-    if (kvo_->TestMode().Signal()) {
-        GoOnWithClose();
-        return;
-    }
-    // The close waits for the stop's try; a box of the close is withdrawn all the same.
-    SayOnStandardError(kSignalCloseWaits);
-    ShowTestMode();
-    if (closeBoxUp_)
-        dialogs_.WithdrawBox();
-}
-
-void TForm1::SayOnStandardError(const std::string& text)
-{
-    std::fprintf(stderr, "kvo: %s\n", text.c_str());
-}
-
 void TForm1::LoadIniSettings(const std::string& path)
 {
     const platform::IniLoadResult loaded = ini_.LoadFromFile(path);
     if (!loaded)
         Log(loaded.error);
     SetControlText(ctl::PortPC_COM, ini_.ReadString("COM", "PORT", "COM1"));
-    SetControlText(ctl::PortPC_rate, ini_.ReadString("COM", "RATE", "19200"));
-    SetControlText(ctl::PortPC_parity, ini_.ReadString("COM", "PARITY", "Brak"));
-    SetControlText(ctl::PortPC_StopBits, ini_.ReadString("COM", "STOPBITS", "1"));
+    // A value outside its list would not be in force: the tab shows what the line runs at.
+    for (const auto& [name, key, fallback, list] :
+         {std::tuple{ctl::PortPC_rate, "RATE", "19200", TPcPortList::Rate},
+          {ctl::PortPC_parity, "PARITY", "Brak", TPcPortList::Parity},
+          {ctl::PortPC_StopBits, "STOPBITS", "1", TPcPortList::StopBits}}) {
+        const std::string value = ini_.ReadString("COM", key, fallback);
+        const std::vector<std::string> choices = PcPortChoices(list);
+        const bool listed = std::find(choices.begin(), choices.end(), value) != choices.end();
+        const std::string running = kvo_->Link().RunningChoice(list);
+        if (!listed)
+            Log(path + ": " + key + "=" + value + " nie jest żadną z wartości listy, port pracuje z " + running);
+        SetControlText(name, listed ? value : running);
+    }
     int address = ini_.ReadInteger("MODBUS", "ADR", 1);
     if (address < 1 || address > 247)
         address = 1;

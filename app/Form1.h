@@ -45,9 +45,9 @@ struct TForm1Options {
     Sleeper* sleeper = nullptr;  // null gives real time
 };
 
-// The main window: the shell (Form1.cpp: creation, first show, close, Kvo.ini, the poll timer's
-// dispatch to the active tab), the view by device version (Form1DeviceView.cpp) and one
-// Form1<Tab>.cpp per tab or menu family with its layout, handlers and signal connections.
+// The main window: the shell (Form1.cpp: creation, first show, Kvo.ini, the poll timer's dispatch
+// to the active tab), its close (Form1Close.cpp), the view by device version (Form1DeviceView.cpp)
+// and one Form1<Tab>.cpp per tab or menu family with its layout, handlers and signal connections.
 class TForm1 : public QMainWindow, public IKvoView {
     Q_OBJECT
 public:
@@ -112,12 +112,16 @@ public:
     void LoadIniSettings(const std::string& path);
     // Writes Kvo.ini; False with the reason, naming the file, when it could not be written.
     bool SaveIniSettings(std::string& error);
-    // Closes the window as its close box does, for a signal: nobody may be there to answer a
-    // box, so a box of the close is withdrawn and what goes wrong is said on standard error.
+    // The close (Form1Close.cpp). Closes the window as its close box does, for a signal: nobody
+    // may be there to answer a box, so a box of the close is withdrawn and what goes wrong is
+    // said on standard error.
     void CloseOnSignal();
+    // After the event loop: a close that did not run to its end ends (Kvo.ini written, in test
+    // mode while the stop is owed); the program's exit status.
+    int EndProgram(int loopResult);
     // The Kvo.ini save at the window's close failed: the program ends with a failure status.
     bool IniSaveFailed() const { return iniSaveFailed_; }
-    // A signal closed the window while the controller may still be in test mode.
+    // The window closed while the controller may still be in test mode, with nobody asked.
     bool ClosedInTestMode() const;
     void ParseCommandLine();
     // The poll timer: polls the controller for the active tab.
@@ -210,10 +214,6 @@ public:
     void btnTEST2Click();
     void btnTestStopClick();
     void TestTimerTimer();
-    // True when the window stays: its close waits for the stop of a running test, or the user
-    // declined to close while the controller may still be in test mode. The test mode decides;
-    // this shows its question and says its outcome.
-    bool CloseWaitsForTest();
     void SwitchOff_LEDS();
 
 protected:
@@ -239,8 +239,10 @@ private:
     void StartWhenExposed(int triesLeft);
     // A box of the close: a signal or the test mode may withdraw it while it is up.
     TMsgResult CloseBox(const std::string& text, const std::string& title, TMsgButtons buttons);
-    // The close under way goes on: the window closes, or the box of its running close goes.
-    void GoOnWithClose();
+    // Does what the test mode says of the close; True when the window closes now.
+    bool CarryOutClose(TCloseAction action);
+    // The close carried out once: what a signal's close says, the link closed, Kvo.ini written.
+    bool FinishClose(TCloseAction action, bool afterLoop);
     static void SayOnStandardError(const std::string& text);
     // Current state and commands: an automatic-function button after its question.
     void AutomatClick(const char* button, const char* command, bool (TKvo::*send)(), bool disableFirst);
@@ -307,5 +309,7 @@ private:
     bool shownOnce_ = false;
     bool startedUp_ = false;
     bool closeBoxUp_ = false;  // a box of the close is up
+    bool finishingClose_ = false;
+    bool closeFinished_ = false;  // the close was carried out: the close event accepts it
     bool iniSaveFailed_ = false;
 };

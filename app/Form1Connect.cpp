@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "model/ControlNames.h"
+#include "model/KvoLink.h"
 #include "app/Form1.h"
 #include "app/Form1LayoutTools.h"
 #include "app/QtText.h"
@@ -28,18 +29,19 @@ QWidget* TForm1::BuildPcPortTab()
 {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    auto combo = [this, page](const char* name, std::initializer_list<const char*> items) {
+    // The port's name is typed; the rest is chosen from the lists the master knows.
+    auto* com = Make<QComboBox>(ctl::PortPC_COM, page);
+    com->setEditable(true);
+    com->installEventFilter(this);
+    auto combo = [this, page](const char* name, TPcPortList list) {
         auto* box = Make<QComboBox>(name, page);
-        box->setEditable(true);
-        for (const char* item : items)
-            box->addItem(QString::fromUtf8(item));
+        for (const std::string& item : PcPortChoices(list))
+            box->addItem(Q(item));
         return box;
     };
-    auto* com = combo(ctl::PortPC_COM, {});
-    com->installEventFilter(this);
-    auto* rate = combo(ctl::PortPC_rate, {"300", "600", "1200", "2400", "4800", "9600", "19200"});
-    auto* parity = combo(ctl::PortPC_parity, {"Brak", "Nieparzysta", "Parzysta"});
-    auto* stopBits = combo(ctl::PortPC_StopBits, {"1", "2"});
+    auto* rate = combo(ctl::PortPC_rate, TPcPortList::Rate);
+    auto* parity = combo(ctl::PortPC_parity, TPcPortList::Parity);
+    auto* stopBits = combo(ctl::PortPC_StopBits, TPcPortList::StopBits);
     auto* address = Make<QSpinBox>(ctl::PortPC_Adr, page);
     address->setRange(1, 247);
     auto* grid = new QGridLayout;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "model/ControlNames.h"
+#include "model/KvoCommands.h"
 #include "app/Form1.h"
 #include "model/KvoTestMode.h"
 #include "model/nastawy.h"
@@ -109,11 +110,23 @@ bool TForm1::ConfirmTest(const char* button)
 
 void TForm1::StartTest(TTestKind kind, const char* button)
 {
+    // Without the link nothing is sent: it says so instead of asking, and after the question
+    // when the link ended while it was up.
+    const auto notSent = [this, button] {
+        const std::string line = NotSentLine(ControlText(button), kNoLink);
+        Log(line);
+        SetStatusText(1, "");
+        dialogs_.ShowMessage(line);
+    };
     // A click while a question is up does not ask again; only the asking click lets go.
     if (!kvo_->TestMode().Runs(kind) && !testButtonGuard_) {
         testButtonGuard_ = true;
-        if (ConfirmTest(button))
+        if (!kvo_->Connected)
+            notSent();
+        else if (ConfirmTest(button) && kvo_->Connected)
             kvo_->TestMode().Start(kind);
+        else if (!kvo_->Connected)
+            notSent();
         testButtonGuard_ = false;
     }
     ShowTestMode();
@@ -142,44 +155,12 @@ void TForm1::TestTimerTimer()
     if (testTimerGuard_)
         return;
     testTimerGuard_ = true;
-    const bool closeGoesOn = kvo_->TestMode().Tick();
+    const TCloseAction action = kvo_->TestMode().Tick();
     ShowTestMode();
     testTimerGuard_ = false;
-    // The window closes the normal way, which saves Kvo.ini.
-    if (closeGoesOn)
-        GoOnWithClose();
-}
-
-bool TForm1::ClosedInTestMode() const
-{
-    return kvo_->TestMode().ClosedInTestMode();
-}
-
-bool TForm1::CloseWaitsForTest()
-{
-    TKvoTestMode& test = kvo_->TestMode();
-    TTestClose close = test.Close();
-    if (close == TTestClose::Ask)
-        close = test.Answer(CloseBox(std::string(kTestModeWarning) + "\nCzy na pewno zamknąć program?", "Uwaga",
-                                     TMsgButtons::YesNo));
-    switch (close) {
-    case TTestClose::AfterStop:
-        ShowTestMode();
-        return true;
-    case TTestClose::Stay:
-        return true;
-    case TTestClose::StoppedOnSignal:
-        SayOnStandardError(kStoppedOnSignal);
-        return false;
-    case TTestClose::ClosedInTestMode:
-        // Nobody may be there to answer a box: it is said where the signal came from.
-        SayOnStandardError(kTestModeWarning);
-        return false;
-    case TTestClose::Ask:
-    case TTestClose::Close:
-        break;
-    }
-    return false;
+    // The close's question, and the close, come from this step of the timer's own.
+    if (CarryOutClose(action))
+        close();
 }
 
 namespace {

@@ -42,8 +42,7 @@ int main(int argc, char** argv)
     // A stop from the terminal or the system closes the window as its close box does.
     const TSignalCloser closer([&windows] { windows.Form1().CloseOnSignal(); });
     windows.Form1().show();
-    const int result = QApplication::exec();
+    const int status = windows.Form1().EndProgram(QApplication::exec());
     SetNua1InputQuery(nullptr);
-    const TForm1& form = windows.Form1();
-    return result != 0 || form.IniSaveFailed() || form.ClosedInTestMode() ? EXIT_FAILURE : EXIT_SUCCESS;
+    return status;
 }

@@ -16,6 +16,12 @@ enum class TWriteOutcome : std::uint8_t {
     Unknown,    // a try went out without an echo: it may or may not have been carried out
 };
 
+// The settings of the PC-port tab that are chosen from a list.
+enum class TPcPortList : std::uint8_t { Rate, Parity, StopBits };
+
+// The texts of a list of the PC-port tab, in its order.
+std::vector<std::string> PcPortChoices(TPcPortList list);
+
 // The texts of the PC-port tab.
 struct TPcPortTexts {
     std::string port;
@@ -44,6 +50,8 @@ public:
     // Sets the master's port, bit rate, parity and stop bits and the device address (1 to 247)
     // from the tab's texts; a text it does not know leaves that setting as it was.
     void ApplyPcPortSettings(const TPcPortTexts& texts);
+    // The text of the list's setting that the master runs with; empty when none stands for it.
+    std::string RunningChoice(TPcPortList list) const;
 
     // The settings files of a serial number in the settings folder ("*.txt" ending in its
     // three-digit number), as full paths in the folder's order.

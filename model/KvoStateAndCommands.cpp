@@ -53,6 +53,11 @@ const std::vector<TCommandButton>& CommandButtons()
     return table;
 }
 
+std::string NotSentLine(const std::string& command, const std::string& why)
+{
+    return "Nie wysłano polecenia: " + command + "; " + why;
+}
+
 std::uint16_t IntToBcd(int n)
 {
     return static_cast<std::uint16_t>((n / 1000 % 10) << 12 | (n / 100 % 10) << 8 |
@@ -145,7 +150,6 @@ namespace {
 constexpr int kRepeatMisses = 3;
 // Why a command was not sent.
 constexpr const char* kDisabledByPoll = "odczyt stanu KVO wyłączył ten przycisk";
-constexpr const char* kNoLink = "brak połączenia z KVO";
 
 // A repetition's steps in a row that were not sent and that the controller did not confirm,
 // and whether it ended.
@@ -188,7 +192,7 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
     const std::string text =
         button.empty() ? fmt::sprintf("Zapis do R%d wartości: %d", reg, value) : View.ControlText(button);
     const auto notSent = [this, text](const char* why, bool shown) {
-        const std::string line = "Nie wysłano polecenia: " + text + "; " + why;
+        const std::string line = NotSentLine(text, why);
         View.Log(line);
         if (shown) {
             View.SetStatusText(1, "");

@@ -2,11 +2,78 @@
 // owed until the controller confirms it, and the close of the window that waits for it.
 #include "model/KvoTestMode.h"
 
+#include <cstdint>
+
 #include "device/MdbComp.h"
 #include "model/ControlNames.h"
 #include "model/KvoCommands.h"
 #include "model/KvoLink.h"
 #include "model/KvoView.h"
+
+namespace {
+
+using S = TCloseState;
+using E = TCloseEvent;
+using F = TStopFact;
+using A = TCloseAction;
+
+// The set of the states, or of the events, given.
+template <class... T>
+constexpr std::uint16_t Set(T... items)
+{
+    return static_cast<std::uint16_t>((0u | ... | (1u << static_cast<unsigned>(items))));
+}
+
+// One change of the close: in one of the states From, at one of the Events, where the stop
+// stands so: the close moves to To, and the window does Action.
+struct TCloseRow {
+    std::uint16_t from;
+    std::uint16_t events;
+    TStopFact stop;
+    TCloseState to;
+    TCloseAction action;
+};
+
+constexpr std::uint16_t kDecides = Set(S::None, S::UserWaits);  // a user's close decides anew
+constexpr std::uint16_t kNotSignalled = Set(S::None, S::UserWaits, S::Asking);
+constexpr std::uint16_t kUnfinished = Set(S::None, S::UserWaits, S::Asking, S::SignalWaits);
+// The events at which the window asks where a close under way stands.
+constexpr std::uint16_t kAgain = Set(E::Close, E::Yes, E::No, E::Withdrawn, E::Signal, E::End);
+
+// The close: the first row that fits an event is taken; an event no row fits changes nothing,
+// and the window does nothing.
+constexpr TCloseRow kCloseTable[] = {
+    // The user's close waits for the stop's try, asks while the stop is owed, or closes.
+    {kDecides, Set(E::Close), F::Awaited, S::UserWaits, A::Wait},
+    {kDecides, Set(E::Close), F::Owed, S::Asking, A::Ask},
+    {kDecides, Set(E::Close), F::Clear, S::Closes, A::Close},
+    {Set(S::UserWaits), Set(E::Tick), F::Owed, S::Asking, A::Ask},
+    {Set(S::UserWaits), Set(E::Tick), F::Clear, S::Closes, A::Close},
+    {Set(S::UserWaits), Set(E::Start), F::Any, S::None, A::None},
+    // The question: a Yes closes, a No or a box withdrawn with nothing decided ends the close,
+    // and the stop confirmed meanwhile takes away its reason.
+    {Set(S::Asking), Set(E::Yes), F::Any, S::Closes, A::Close},
+    {Set(S::Asking), Set(E::No, E::Withdrawn), F::Any, S::None, A::None},
+    {Set(S::Asking), Set(E::Tick), F::Clear, S::Closes, A::Close},
+    // A signal: nobody may be there to answer, so the stop is tried once more at most.
+    {kNotSignalled, Set(E::Signal), F::Awaited, S::SignalWaits, A::SayWaits},
+    {kNotSignalled, Set(E::Signal), F::Owed, S::ClosesInTestMode, A::CloseInTestMode},
+    {kNotSignalled, Set(E::Signal), F::Clear, S::ClosesOnSignal, A::Close},
+    {Set(S::SignalWaits), Set(E::Tick), F::Owed, S::ClosesInTestMode, A::CloseInTestMode},
+    {Set(S::SignalWaits), Set(E::Tick), F::Clear, S::StoppedOnSignal, A::CloseStopped},
+    {Set(S::Closes), Set(E::Signal), F::Any, S::ClosesOnSignal, A::Close},
+    // The end of the event loop ends a close that did not run to its end.
+    {kUnfinished, Set(E::End), F::Owed, S::ClosesInTestMode, A::CloseInTestMode},
+    {kUnfinished, Set(E::End), F::Clear, S::Closes, A::Close},
+    // Asked again, a close under way says what the window does.
+    {Set(S::SignalWaits), kAgain, F::Any, S::SignalWaits, A::Wait},
+    {Set(S::Closes), kAgain, F::Any, S::Closes, A::Close},
+    {Set(S::ClosesOnSignal), kAgain, F::Any, S::ClosesOnSignal, A::Close},
+    {Set(S::StoppedOnSignal), kAgain, F::Any, S::StoppedOnSignal, A::CloseStopped},
+    {Set(S::ClosesInTestMode), kAgain, F::Any, S::ClosesInTestMode, A::CloseInTestMode},
+};
+
+}  // namespace
 
 std::string TKvoTestMode::Caption(TTestState state) const
 {
@@ -50,8 +117,7 @@ void TKvoTestMode::Start(TTestKind kind)
 {
     if (ClosingOnSignal() || Runs(kind))
         return;
-    if (close_ == TCloseState::UserWaits)
-        close_ = TCloseState::None;
+    Move(TCloseEvent::Start, TStopFact::Any);
     Enter(StateOf(kind));
 }
 
@@ -63,14 +129,14 @@ void TKvoTestMode::Stop()
         Enter(TTestState::Stopping);
 }
 
-bool TKvoTestMode::Tick()
+TCloseAction TKvoTestMode::Tick()
 {
-    TStopTick stop = TStopTick::None;
+    bool stopTried = false;
     if (Running())
         TestTick();
     else if (state_ != TTestState::Idle)
-        stop = StopTick();
-    return CloseAfterTick(stop);
+        stopTried = StopTick();
+    return Move(TCloseEvent::Tick, Fact(!stopTried && stopOwed_));
 }
 
 void TKvoTestMode::TestTick()
@@ -98,18 +164,18 @@ void TKvoTestMode::TestTick()
     Enter(stopOwed_ ? TTestState::Stopping : TTestState::Idle);
 }
 
-TKvoTestMode::TStopTick TKvoTestMode::StopTick()
+bool TKvoTestMode::StopTick()
 {
     // Without the link the stop waits and goes out at the first tick after it is back.
     if (stopOwed_ && !connected_()) {
         if (state_ == TTestState::StopUnconfirmed)
             Enter(TTestState::StopAwaitsLink);
         ticksBeforeStopTry_ = 0;
-        return TStopTick::LinkDown;
+        return true;
     }
     if (ticksBeforeStopTry_ > 0) {
         --ticksBeforeStopTry_;
-        return TStopTick::None;
+        return false;
     }
     // The try before went unanswered: the device may have gone and come back under the port's
     // name (an adapter plugged in again), so the retry opens the port afresh.
@@ -130,120 +196,64 @@ TKvoTestMode::TStopTick TKvoTestMode::StopTick()
                               : ": polecenie potwierdzone po ponownym wysłaniu."));
     }
     Enter(outcome == TWriteOutcome::Confirmed || !stopOwed_ ? TTestState::Idle : TTestState::StopUnconfirmed);
-    return TStopTick::Tried;
+    return true;
 }
 
-bool TKvoTestMode::CloseAfterTick(TStopTick stop)
-{
-    switch (close_) {
-    case TCloseState::UserWaits:
-        // The stop was tried, or cannot go out: the user is asked while it is owed.
-        if (stop == TStopTick::None)
-            return false;
-        close_ = stopOwed_ ? TCloseState::Asking : TCloseState::Closes;
-        return true;
-    case TCloseState::SignalWaits:
-        if (stop == TStopTick::None)
-            return false;
-        EndSignalClose(TCloseState::StoppedOnSignal);
-        return true;
-    case TCloseState::Asking:
-        // The stop confirmed while the user is asked: the question has lost its reason.
-        if (stopOwed_)
-            return false;
-        close_ = TCloseState::Closes;
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TKvoTestMode::WaitForStop(TCloseState waits)
+void TKvoTestMode::WaitForStop()
 {
     if (Running())
         Enter(TTestState::Stopping);
     ticksBeforeStopTry_ = 0;
-    close_ = waits;
 }
 
-TTestClose TKvoTestMode::Close()
+TStopFact TKvoTestMode::Fact(bool tryComes) const
 {
-    // A close box pressed again while the close waits decides again: the link may be gone.
-    if (close_ == TCloseState::None || close_ == TCloseState::UserWaits) {
-        // A running test is stopped first, and the close waits for the stop's first try while it
-        // can go out; the user is asked when the stop is owed without a try to wait for.
-        const bool stops = Running() || state_ == TTestState::Stopping;
-        if (stops && (!stopOwed_ || connected_()))
-            WaitForStop(TCloseState::UserWaits);
-        else
-            close_ = stopOwed_ ? TCloseState::Asking : TCloseState::Closes;
+    if (tryComes)
+        return TStopFact::Awaited;
+    return stopOwed_ ? TStopFact::Owed : TStopFact::Clear;
+}
+
+TCloseAction TKvoTestMode::Move(TCloseEvent event, TStopFact stop)
+{
+    for (const TCloseRow& row : kCloseTable) {
+        if (!(row.from & Set(close_)) || !(row.events & Set(event)) ||
+            (row.stop != TStopFact::Any && row.stop != stop))
+            continue;
+        if (row.to != close_) {
+            close_ = row.to;
+            if (close_ == TCloseState::UserWaits || close_ == TCloseState::SignalWaits)
+                WaitForStop();
+            else if (close_ == TCloseState::ClosesInTestMode)
+                view_.Log(kTestModeWarning);
+        }
+        return row.action;
     }
-    return Answer();
+    return TCloseAction::None;
 }
 
-TTestClose TKvoTestMode::Answer(TMsgResult answer)
+TCloseAction TKvoTestMode::Close()
 {
-    // A tick or a signal that withdrew the box has moved the close on already; a box withdrawn
-    // otherwise is no Yes.
-    if (close_ == TCloseState::Asking)
-        close_ = answer == TMsgResult::Yes ? TCloseState::Closes : TCloseState::None;
-    return Answer();
+    // A running test is stopped first while the stop can go out; a close box pressed again while
+    // the close waits decides again, as the link may be gone.
+    const bool stops = Running() || state_ == TTestState::Stopping;
+    return Move(TCloseEvent::Close, Fact(stops && (!stopOwed_ || connected_())));
 }
 
-TTestClose TKvoTestMode::Answer() const
+TCloseAction TKvoTestMode::Answer(TMsgResult answer)
 {
-    switch (close_) {
-    case TCloseState::None:
-        return TTestClose::Stay;
-    case TCloseState::UserWaits:
-    case TCloseState::SignalWaits:
-        return TTestClose::AfterStop;
-    case TCloseState::Asking:
-        return TTestClose::Ask;
-    case TCloseState::Closes:
-    case TCloseState::ClosesOnSignal:
-        return TTestClose::Close;
-    case TCloseState::StoppedOnSignal:
-        return TTestClose::StoppedOnSignal;
-    case TCloseState::ClosesInTestMode:
-        return TTestClose::ClosedInTestMode;
-    }
-    return TTestClose::Stay;
+    const TCloseEvent event = answer == TMsgResult::Yes ? TCloseEvent::Yes
+                              : answer == TMsgResult::No ? TCloseEvent::No
+                                                         : TCloseEvent::Withdrawn;
+    return Move(event, TStopFact::Any);
 }
 
-bool TKvoTestMode::Signal()
+TCloseAction TKvoTestMode::Signal()
 {
-    switch (close_) {
-    case TCloseState::SignalWaits:
-        return false;  // it waits for the same try
-    case TCloseState::Closes:
-        // The window closes already: what it has to say goes where the signal came from.
-        close_ = TCloseState::ClosesOnSignal;
-        return true;
-    case TCloseState::ClosesOnSignal:
-    case TCloseState::StoppedOnSignal:
-    case TCloseState::ClosesInTestMode:
-        return true;
-    case TCloseState::None:
-    case TCloseState::UserWaits:
-    case TCloseState::Asking:
-        break;
-    }
     // The stop is tried once more at most, whatever the user's close was waiting for.
-    if (state_ != TTestState::Idle && (!stopOwed_ || connected_())) {
-        WaitForStop(TCloseState::SignalWaits);
-        return false;
-    }
-    EndSignalClose(TCloseState::ClosesOnSignal);
-    return true;
+    return Move(TCloseEvent::Signal, Fact(state_ != TTestState::Idle && (!stopOwed_ || connected_())));
 }
 
-void TKvoTestMode::EndSignalClose(TCloseState nothingOwed)
+TCloseAction TKvoTestMode::End()
 {
-    if (stopOwed_) {
-        view_.Log(kTestModeWarning);
-        close_ = TCloseState::ClosesInTestMode;
-    } else {
-        close_ = nothingOwed;
-    }
+    return Move(TCloseEvent::End, Fact(false));
 }

@@ -67,39 +67,37 @@ public:
     void Start(TTestKind kind);
     // The stop button; it brings the retry of an unconfirmed stop forward.
     void Stop();
-    // One tick of the test timer, which runs while the state is not Idle: the test bit or the
-    // stop. True when the close under way goes on now: the window closes, or withdraws the box
-    // of its close so that the close decides again.
-    bool Tick();
-    // The window's close event: what it must do. A running test is stopped first while the stop
-    // can go out, and the user is asked after the stop's try when it is still owed.
-    TTestClose Close();
-    // The user's answer to the question of Close; a box withdrawn answers Cancel, and the close
-    // then goes on as the tick or the signal that withdrew it decided.
-    TTestClose Answer(TMsgResult answer);
+    // The close's events; each says what the window does (the close table in KvoTestMode.cpp).
+    // One tick of the test timer, which runs while the state is not Idle: the test bit or the stop.
+    TCloseAction Tick();
+    // The window's close event. A running test is stopped first while the stop can go out, and
+    // the user is asked after the stop's try when it is still owed.
+    TCloseAction Close();
+    // The user's answer to the question; a box withdrawn answers Cancel, and the close then goes
+    // on as the tick or the signal that withdrew it decided.
+    TCloseAction Answer(TMsgResult answer);
     // A signal asks to close: nobody may be there to answer, so its close waits for one try of
-    // the stop at most and ends in bounded time. True when the close goes on now (the window
-    // closes, or withdraws the box of its close); False when it waits for the stop's try.
-    bool Signal();
+    // the stop at most and ends in bounded time.
+    TCloseAction Signal();
+    // The event loop ended: a close that did not run to its end ends now, in test mode while
+    // the stop is owed.
+    TCloseAction End();
 
 private:
-    // What a tick did about the stop.
-    enum class TStopTick : std::uint8_t { None, LinkDown, Tried };
-
     static TTestState StateOf(TTestKind kind)
     {
         return kind == TTestKind::Outputs ? TTestState::Outputs : TTestState::Paths;
     }
     void Enter(TTestState state);
     void TestTick();
-    TStopTick StopTick();
-    // The close that waited for the stop after this tick's stop.
-    bool CloseAfterTick(TStopTick stop);
+    // True when the stop's try came: it went out, or cannot go out without the link.
+    bool StopTick();
+    // Where the stop stands: a try to wait for when TryComes, else owed or not.
+    TStopFact Fact(bool tryComes) const;
+    // The close table's row for this event: the close moves on, and says what the window does.
+    TCloseAction Move(TCloseEvent event, TStopFact stop);
     // A close waits for the stop's next try: the test is stopped, the try due at the next tick.
-    void WaitForStop(TCloseState waits);
-    // A signal's close ends: in test mode, with the warning, while the stop is owed.
-    void EndSignalClose(TCloseState nothingOwed);
-    TTestClose Answer() const;
+    void WaitForStop();
     std::string Caption(TTestState state) const;
 
     TKvoLink& link_;

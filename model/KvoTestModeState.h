@@ -1,6 +1,6 @@
 #pragma once
-// The controller's test mode: its states, the states of a close of the window, and what the
-// window tells it.
+// The controller's test mode: its states, the states and events of a close of the window, and
+// what the window does about its close.
 
 #include <cstdint>
 
@@ -29,12 +29,33 @@ enum class TCloseState : std::uint8_t {
     ClosesInTestMode,  // a signal closes the window while the controller may still be in test mode
 };
 
-// What the window does with its close.
-enum class TTestClose : std::uint8_t {
-    Close,             // the window closes
-    AfterStop,         // the close waits: the tick after the stop's try says when it goes on
-    Ask,               // the controller may still be in test mode: the user is asked first
-    Stay,              // the user said No: the window stays, and that close is over
-    StoppedOnSignal,   // a signal's close whose try of the stop left nothing owed: it says so
-    ClosedInTestMode,  // a signal's close while it may still be in test mode: the warning
+// The events of a close, as the test mode's close table knows them.
+enum class TCloseEvent : std::uint8_t {
+    Close,      // the window's close event
+    Yes,        // the answers to the close's question; a box withdrawn answers Cancel
+    No,
+    Withdrawn,
+    Signal,     // a signal asks to close
+    Tick,       // a tick of the test timer, after its write
+    Start,      // a test starts
+    End,        // the event loop ended
+};
+
+// Where the stop stands when an event of the close comes.
+enum class TStopFact : std::uint8_t {
+    Any,      // in the table: whatever it is
+    Awaited,  // a try of the stop is to come, and the close waits for it
+    Owed,     // the stop is owed with no try to wait for
+    Clear,    // nothing is owed
+};
+
+// What the window does about its close: the answer of every event of the close.
+enum class TCloseAction : std::uint8_t {
+    None,             // nothing: no close is under way, or the user declined it
+    Wait,             // the close waits for the stop's try: the test timer runs on
+    SayWaits,         // a signal's close begins to wait for one try of the stop: it is said once
+    Ask,              // the user is asked whether to close while the stop is owed
+    Close,            // the window closes
+    CloseStopped,     // a signal's try of the stop left nothing owed: said, and the window closes
+    CloseInTestMode,  // the window closes while the controller may still be in test mode: the warning
 };

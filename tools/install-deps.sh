@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-wayland qt6-translations-l10n libgl-dev libjpeg-dev libfmt-dev
+  qt6-base-private-dev  # the window system's close of a window, in the tests
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev mbpoll libxml2-utils libpugixml-dev
   libc-l10n  # the system's reasons in the user's language

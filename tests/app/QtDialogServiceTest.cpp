@@ -1,10 +1,15 @@
 // The Qt dialog service's real message boxes, offscreen: the withdrawal of the box that is up,
-// and the main window's close question withdrawn by a signal.
+// and the main window's close question, which a signal withdraws and a close box clicked again
+// leaves up.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
+
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 
@@ -43,7 +48,7 @@ private:
     QTimer timer_;
     std::vector<Act> acts_;
     std::vector<std::string> seen_;
-    QMessageBox* last_ = nullptr;
+    QPointer<QMessageBox> last_;  // null once that box is gone, so that a box made in its place counts
 };
 
 }  // namespace
@@ -75,33 +80,49 @@ TEST(QtDialogService, WithdrawsTheBoxThatIsUpWithCancel)
     EXPECT_FALSE(dialogs.WithdrawBox());
 }
 
-// The main window with the Qt service against the in-process simulator: a test runs, the
-// controller falls silent, the user closes the window and the question comes; the signal's call
-// while it is up takes it down, and the window closes after one more try of the stop. Nobody
-// answers the question; after 3 s it would be answered No.
-TEST_F(Road, ASignalTakesDownTheRealCloseQuestionAndTheWindowCloses)
-{
-    WriteSettings("KVO001.txt", "Komentarz:\r\n-----\r\nTest we-wy:\r\n");
+// The main window with the Qt service's real boxes against the in-process simulator, a test
+// running: its start's question answered Yes and its bit confirmed.
+class QtBoxRoad : public Road {
+protected:
+    TForm1& StartTest()
+    {
+        WriteSettings("KVO001.txt", "Komentarz:\r\n-----\r\nTest we-wy:\r\n");
+        TForm1Options options;
+        options.configDir = (root / "config").string();
+        options.programDir = (root / "program").string();
+        options.programFile = (root / "program" / "kvo").string();
+        options.sleeper = &sleeper;
+        options.portFactory = [this] { return std::make_unique<RoadPort>(sim, opens, refused); };
+        windows = std::make_unique<TKvoApplication>(qtDialogs, std::move(options));
+        TForm1& form = windows->Form1();
+        qtDialogs.SetParent(&form);
+        form.show();
+        EXPECT_TRUE(WaitFor([&] { return form.StartedUp(); }, 5000));
+        form.findChild<QTimer*>("TestTimer")->setInterval(20);
+        sim.Set(1272, 0);
+        boxes.Then([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+        static_cast<QToolButton*>(form.Control("btnTEST1"))->click();
+        EXPECT_EQ(form.TestMode(), TTestState::Outputs);
+        EXPECT_TRUE(WaitFor([&] { return sim.Get(1272) == 0x8000; }, 2000));
+        return form;
+    }
+    void TearDown() override
+    {
+        windows.reset();
+        Road::TearDown();
+    }
+
     TQtDialogService qtDialogs;
-    TForm1Options options;
-    options.configDir = (root / "config").string();
-    options.programDir = (root / "program").string();
-    options.programFile = (root / "program" / "kvo").string();
-    options.sleeper = &sleeper;
-    options.portFactory = [this] { return std::make_unique<RoadPort>(sim, opens, refused); };
-    TKvoApplication windows(qtDialogs, std::move(options));
-    TForm1& form = windows.Form1();
-    qtDialogs.SetParent(&form);
-    form.show();
-    ASSERT_TRUE(WaitFor([&] { return form.StartedUp(); }, 5000));
-    form.findChild<QTimer*>("TestTimer")->setInterval(20);
-
     BoxWatcher boxes;
-    boxes.Then([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
-    static_cast<QToolButton*>(form.Control("btnTEST1"))->click();
-    ASSERT_EQ(form.TestMode(), TTestState::Outputs);
-    ASSERT_TRUE(WaitFor([&] { return sim.Get(1272) == 0x8000; }, 2000));
+    std::unique_ptr<TKvoApplication> windows;
+};
 
+// The controller falls silent, the user closes the window and the question comes; the signal's
+// call while it is up takes it down, and the window closes after one more try of the stop.
+// Nobody answers the question; after 3 s it would be answered No.
+TEST_F(QtBoxRoad, ASignalTakesDownTheRealCloseQuestionAndTheWindowCloses)
+{
+    TForm1& form = StartTest();
     sim.AddFault({6, 1272, SimFault::Silence});
     boxes.Then([&form](QMessageBox& box) {
         form.CloseOnSignal();
@@ -112,4 +133,43 @@ TEST_F(Road, ASignalTakesDownTheRealCloseQuestionAndTheWindowCloses)
     EXPECT_TRUE(form.ClosedInTestMode());
     EXPECT_EQ(boxes.Seen().size(), 2u);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The close box clicked again while the close's question is up, as the window system sends it:
+// the question stays, and only its Yes closes the window, which writes Kvo.ini. The question
+// comes from the test timer's step, after the user's close waited for the stop's try and
+// "Rozłącz" came in the same second; or straight from the user's close after "Rozłącz".
+TEST_F(QtBoxRoad, ASecondClickOfTheCloseBoxWhileTheQuestionIsUpIsIgnored)
+{
+    const std::string question = "KVO może być nadal w trybie testu: nie potwierdziło polecenia KONIEC TESTU.\n"
+                                 "Czy na pewno zamknąć program?";
+    for (const bool fromTheTimer : {true, false}) {
+        SCOPED_TRACE(fromTheTimer ? "asked from the timer's step" : "asked from the user's close");
+        TForm1& form = StartTest();
+        const std::filesystem::path ini = root / "config" / "Kvo.ini";
+        std::filesystem::remove(ini);
+        const auto clickCloseBox = [&form] {
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                form.windowHandle());
+        };
+        bool stayed = false;
+        boxes.Then([&](QMessageBox& box) {
+            clickCloseBox();
+            QCoreApplication::processEvents();
+            stayed = QApplication::activeModalWidget() == &box && box.isVisible() && form.isVisible();
+            box.button(QMessageBox::Yes)->click();
+        });
+        if (fromTheTimer)
+            clickCloseBox();
+        static_cast<QAction*>(form.Control("Rozlcz1"))->trigger();
+        if (!fromTheTimer)
+            clickCloseBox();
+        EXPECT_TRUE(WaitFor([&] { return !form.isVisible(); }, 5000));
+        EXPECT_TRUE(stayed) << "the second click closed the question";
+        EXPECT_EQ(boxes.Seen().back(), question);
+        EXPECT_TRUE(std::filesystem::exists(ini));
+        EXPECT_FALSE(form.ClosedInTestMode());
+        EXPECT_FALSE(form.IniSaveFailed());
+        windows.reset();
+    }
 }

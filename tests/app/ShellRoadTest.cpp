@@ -1,10 +1,12 @@
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTimer>
 
 #include "model/ControlNames.h"
+#include "model/KvoLink.h"
 #include "model/KvoRoutines.h"
 #include "platform/IniFile.h"
 #include "tests/app/RoadFixture.h"
@@ -132,6 +134,48 @@ TEST_F(Road, IniFileDefaultsAndAddressRange)
     std::ofstream(root / "config" / "Kvo.ini") << "[MODBUS]\nADR=247\n[COM]\nRATE=9600\n";
     EXPECT_EQ(Make().ControlText("PortPC_Adr"), "247");
     EXPECT_EQ(Form().ControlText("PortPC_rate"), "9600");
+}
+
+// Bit rate, parity and stop bits are chosen from their lists; the port's name is typed. A value
+// of Kvo.ini outside its list is said in the log, and the tab shows what the line runs at, which
+// the connect keeps and the close writes.
+TEST_F(Road, PortSettingsOutsideTheirListsShowWhatTheLineRunsAt)
+{
+    const struct {
+        const char* key;
+        const char* value;
+        const char* control;
+        TPcPortList list;
+        const char* shown;
+    } cases[] = {
+        {"RATE", "96OO", "PortPC_rate", TPcPortList::Rate, "19200"},
+        {"RATE", "9600", "PortPC_rate", TPcPortList::Rate, "9600"},
+        {"PARITY", "nieparzysta", "PortPC_parity", TPcPortList::Parity, "Brak"},
+        {"PARITY", "Nieparzysta", "PortPC_parity", TPcPortList::Parity, "Nieparzysta"},
+        {"STOPBITS", "1.5", "PortPC_StopBits", TPcPortList::StopBits, "1"},
+        {"STOPBITS", "2", "PortPC_StopBits", TPcPortList::StopBits, "2"},
+    };
+    const std::string ini = (root / "config" / "Kvo.ini").string();
+    WriteSettings("KVO001.txt", "Komentarz:\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        std::ofstream(ini) << "[COM]\nPORT=/dev/sim0\n" << c.key << "=" << c.value << "\n";
+        TForm1& form = Show();
+        for (const char* list : {"PortPC_rate", "PortPC_parity", "PortPC_StopBits"})
+            EXPECT_FALSE(static_cast<QComboBox*>(form.Control(list))->isEditable()) << list;
+        EXPECT_TRUE(static_cast<QComboBox*>(form.Control("PortPC_COM"))->isEditable());
+        EXPECT_EQ(form.ControlText(c.control), c.shown);
+        const std::string said = ini + ": " + c.key + "=" + c.value +
+                                 " nie jest żadną z wartości listy, port pracuje z " + c.shown;
+        EXPECT_EQ(LogCount(said), std::string(c.value) == c.shown ? 0 : 1);
+        ASSERT_TRUE(Kvo().Connected);
+        EXPECT_EQ(Kvo().Link().RunningChoice(c.list), c.shown);
+        EXPECT_TRUE(form.close());
+        platform::IniFile saved;
+        ASSERT_TRUE(saved.LoadFromFile(ini));
+        EXPECT_EQ(saved.ReadString("COM", c.key, ""), c.shown);
+        app.reset();
+    }
 }
 
 TEST_F(Road, CloseSavesTheIniFile)

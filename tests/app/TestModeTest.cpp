@@ -98,6 +98,41 @@ TEST_F(TestModeRoad, StartsOnlyAfterYesAndKeepsTheButtonsAsTheModeSays)
     EXPECT_EQ(LogCount("Polecenie: SPRAWDZENIE TORÓW WE->WY"), 1);
 }
 
+// Without the link a test asks nothing and says at once that nothing was sent; when the link
+// ends while its question is up, it says so after the Yes.
+TEST_F(TestModeRoad, ATestWithoutTheLinkIsNotSent)
+{
+    const struct {
+        const char* button;
+        const char* notSent;
+        bool duringQuestion;
+    } cases[] = {
+        {"btnTEST1", "Nie wysłano polecenia: POBUDZENIE WYJŚĆ; brak połączenia z KVO", false},
+        {"btnTEST2", "Nie wysłano polecenia: SPRAWDZENIE TORÓW WE->WY; brak połączenia z KVO", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        TForm1& form = ShowTestTab();
+        const auto linkEnds = [this] { Trigger("Rozlcz1"); };
+        if (c.duringQuestion)
+            dialogs.ExpectMessage("Włączanie testu", TMsgResult::Yes, {}, linkEnds);
+        else
+            linkEnds();
+        sim.ClearLog();
+        form.SetStatusText(1, " Brak odpowiedzi");
+        dialogs.ExpectMessage("", TMsgResult::Ok, c.notSent);
+        Click(c.button);
+        EXPECT_TRUE(dialogs.Done());
+        EXPECT_EQ(LogCount(c.notSent), 1);
+        EXPECT_EQ(form.StatusText(1), "");
+        EXPECT_EQ(form.TestMode(), TTestState::Idle);
+        EXPECT_FALSE(form.ControlChecked(c.button));
+        EXPECT_FALSE(TimerActive());
+        EXPECT_TRUE(Traffic().empty());
+        app.reset();
+    }
+}
+
 TEST_F(TestModeRoad, TwoMissedTestWritesPressTheStopButtonAndKeepTheTimer)
 {
     TForm1& form = ShowTestTab();
@@ -226,6 +261,7 @@ TEST_F(TestModeRoad, ASignalsCloseEndsAtTheNextTickWhateverBecomesOfTheStop)
         }
         testing::internal::CaptureStderr();
         form.CloseOnSignal();
+        form.CloseOnSignal();  // a second signal waits for the same try, and says nothing more
         EXPECT_EQ(testing::internal::GetCapturedStderr(), notice);
         EXPECT_TRUE(form.isVisible()) << "the stop goes out first";
         if (then == Then::LinkDrops)
@@ -240,6 +276,62 @@ TEST_F(TestModeRoad, ASignalsCloseEndsAtTheNextTickWhateverBecomesOfTheStop)
         EXPECT_EQ(LogCount(kWarning), then != Then::StopConfirmed ? 1 : 0);
         app.reset();
         sim.ClearFaults();
+    }
+}
+
+// A signal while the close's question is up takes it down at once, also when its close then
+// waits for one more try of the stop; a second signal says nothing more. The next tick ends it.
+TEST_F(TestModeRoad, ASignalTakesTheQuestionDownAtOnce)
+{
+    TForm1& form = ShowTestTab();
+    Start("btnTEST1");
+    Tick();
+    sim.AddFault(kSilentWrites);
+    EXPECT_FALSE(form.close()) << "the stop goes out first";
+    bool withdrawnAtOnce = false;
+    std::string said;
+    dialogs.ExpectMessage("Uwaga", TMsgResult::No, kQuestion, [&] {
+        testing::internal::CaptureStderr();
+        form.CloseOnSignal();
+        withdrawnAtOnce = dialogs.BoxWithdrawn();
+        form.CloseOnSignal();
+        said = testing::internal::GetCapturedStderr();
+    });
+    EXPECT_FALSE(Tick().empty());
+    EXPECT_TRUE(withdrawnAtOnce);
+    EXPECT_EQ(said, "kvo: Program zakończy działanie po jednej próbie wysłania polecenia KONIEC TESTU.\n");
+    EXPECT_TRUE(form.isVisible()) << "the close waits for one more try of the stop";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Tick(), std::vector<std::string>({"8192", "8192"}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "kvo: " + kWarning + "\n");
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.ClosedInTestMode());
+}
+
+// The event loop ended without the window's close (the last window destroyed, an exit): the
+// close ends after it all the same. Kvo.ini is written, and while the stop is owed it is a close
+// in test mode: the warning in the log and on standard error, and a failure status.
+TEST_F(TestModeRoad, TheEndOfTheEventLoopWithoutACloseEndsTheClose)
+{
+    for (const bool owed : {true, false}) {
+        SCOPED_TRACE(owed ? "the stop owed" : "nothing owed");
+        TForm1& form = ShowTestTab();
+        Start("btnTEST1");
+        Tick();
+        if (!owed) {
+            Click("btnTestStop");
+            Tick();
+        }
+        std::filesystem::remove(root / "config" / "Kvo.ini");
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });  // unlike quit(), no close event
+        testing::internal::CaptureStderr();
+        const int status = form.EndProgram(QCoreApplication::exec());
+        EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()), owed ? "kvo: " + kWarning + "\n" : "");
+        EXPECT_EQ(status, owed ? EXIT_FAILURE : EXIT_SUCCESS);
+        EXPECT_EQ(LogCount(kWarning), owed ? 1 : 0);
+        EXPECT_TRUE(std::filesystem::exists(root / "config" / "Kvo.ini"));
+        EXPECT_FALSE(Kvo().Connected);
+        app.reset();
     }
 }
 

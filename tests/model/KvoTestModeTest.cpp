@@ -1,7 +1,7 @@
 // The controller's test mode on the fake window against the in-process simulator, with nothing of
 // the model but the link and whether it is connected: each case a run of events, then what was
 // logged, what went to register 1272, the states of the test and of the close it ends in, and what
-// closes, answers to the close's question, signals and ticks answered.
+// the close's events told the window to do.
 #include <memory>
 #include <sstream>
 #include <string>
@@ -42,12 +42,13 @@ constexpr std::uint16_t kStop = 0x2000;
 // Events, separated by blanks:
 //   start1, start2   a test starts (after the user's Yes)
 //   stop             the stop button
-//   tick, tick*N     ticks of the test timer; a tick that says the window is to close adds
-//                    "close now" to the answers
-//   close            the window's close event: its answer
-//   yes, no          the answer to the close's question: what the close does then
-//   withdrawn        the close's box withdrawn (answers Cancel): what the close does then
-//   signal           a signal asks to close: "signal goes on" or "signal waits" for the stop
+//   tick, tick*N     ticks of the test timer; what a tick says the window does, when anything,
+//                    goes to the answers as "tick: ..."
+//   close            the window's close event: what the window does
+//   yes, no          the answer to the close's question: what the window does then
+//   withdrawn        the close's box withdrawn (answers Cancel): what the window does then
+//   signal           a signal asks to close: "signal: ..." and what the window does
+//   end              the event loop ended: "end: ..." and what the window does
 //   lost, back       the link dropped (port closed, disconnected) and made again
 //   silent, refuse   from now on writes to 1272 go unanswered, or are refused at once
 //   badcrc1          the next write's first answer has a bad CRC
@@ -59,7 +60,7 @@ struct TestModeCase {
     std::vector<std::uint16_t> writes;   // every write to 1272 on the wire, in order
     TTestState state;
     bool stopOwed;
-    Lines answers = {};                  // what closes, answers, signals and ticks answered
+    Lines answers = {};                  // what the close's events told the window to do
     TCloseState close = TCloseState::None;
 };
 
@@ -93,7 +94,7 @@ const TestModeCase kCases[] = {
      .events = "refuse start1 tick close tick close",
      .log = {kStart1, kStopCommand, kStopRefused, kEnded},
      .writes = {kOutputs, kStop},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now", "close"},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"wait", "tick: close", "close"},
      .close = TCloseState::Closes},
     {.name = "test writes refused at once end the test without a stop, said as refused",
      .events = "refuse start1 tick tick tick close",
@@ -145,7 +146,8 @@ const TestModeCase kCases[] = {
      .log = {kStart1, kLost1Owed, kStopCommand, kTestModeWarning},
      .writes = {kOutputs},
      .state = TTestState::Stopping, .stopOwed = true,
-     .answers = {"ask", "stay", "signal goes on", "closed in test mode"}, .close = TCloseState::ClosesInTestMode},
+     .answers = {"ask", "none", "signal: close in test mode", "close in test mode"},
+     .close = TCloseState::ClosesInTestMode},
     {.name = "an unconfirmed stop whose tick finds the link down waits for the link, not for its retry",
      .events = "start1 tick stop silent tick lost tick*6",
      .log = {kStart1, kStopCommand, kStopUnknown},
@@ -160,20 +162,21 @@ const TestModeCase kCases[] = {
      .events = "start1 tick close tick",
      .log = {kStart1, kStopCommand, kStopped, kEnded},
      .writes = {kOutputs, kStop},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now"},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"wait", "tick: close"},
      .close = TCloseState::Closes},
     {.name = "a close whose stop goes unanswered asks, and the stop is still owed",
      .events = "start1 tick close silent tick close tick*5",
      .log = {kStart1, kStopCommand, kStopUnknown},
      .writes = {kOutputs, kStop, kStop, kStop, kStop},
-     .state = TTestState::StopUnconfirmed, .stopOwed = true, .answers = {"after stop", "close now", "ask"},
+     .state = TTestState::StopUnconfirmed, .stopOwed = true, .answers = {"wait", "tick: ask", "none"},
      .close = TCloseState::Asking},
     {.name = "a signal during a test sends the stop first; unanswered, it closes in test mode",
      .events = "start1 tick signal silent tick close",
      .log = {kStart1, kStopCommand, kStopUnknown, kTestModeWarning},
      .writes = {kOutputs, kStop, kStop},
      .state = TTestState::StopUnconfirmed, .stopOwed = true,
-     .answers = {"signal waits", "close now", "closed in test mode"}, .close = TCloseState::ClosesInTestMode},
+     .answers = {"signal: say waits", "tick: close in test mode", "close in test mode"},
+     .close = TCloseState::ClosesInTestMode},
     {.name = "a close during a test without a link asks at once",
      .events = "start1 tick lost close",
      .log = {kStart1},
@@ -184,32 +187,36 @@ const TestModeCase kCases[] = {
      .log = {kStart1, kStopCommand, kTestModeWarning},
      .writes = {kOutputs},
      .state = TTestState::Stopping, .stopOwed = true,
-     .answers = {"signal waits", "close now", "closed in test mode"}, .close = TCloseState::ClosesInTestMode},
+     .answers = {"signal: say waits", "tick: close in test mode", "close in test mode"},
+     .close = TCloseState::ClosesInTestMode},
     {.name = "a second signal waits for the same try of the stop",
      .events = "start1 tick signal signal silent tick close",
      .log = {kStart1, kStopCommand, kStopUnknown, kTestModeWarning},
      .writes = {kOutputs, kStop, kStop},
      .state = TTestState::StopUnconfirmed, .stopOwed = true,
-     .answers = {"signal waits", "signal waits", "close now", "closed in test mode"},
+     .answers = {"signal: say waits", "signal: wait", "tick: close in test mode", "close in test mode"},
      .close = TCloseState::ClosesInTestMode},
     {.name = "a signal tries an unconfirmed stop once more, then closes with the warning",
      .events = "start1 tick stop silent tick signal tick close",
      .log = {kStart1, kStopCommand, kStopUnknown, kTestModeWarning},
      .writes = {kOutputs, kStop, kStop, kStop, kStop},
      .state = TTestState::StopUnconfirmed, .stopOwed = true,
-     .answers = {"signal waits", "close now", "closed in test mode"}, .close = TCloseState::ClosesInTestMode},
+     .answers = {"signal: say waits", "tick: close in test mode", "close in test mode"},
+     .close = TCloseState::ClosesInTestMode},
     {.name = "a signal's try of an unconfirmed stop confirmed: the window closes",
      .events = "start1 tick stop silent tick heal signal tick close",
      .log = {kStart1, kStopCommand, kStopUnknown, kStoppedAgain, kEnded},
      .writes = {kOutputs, kStop, kStop, kStop},
      .state = TTestState::Idle, .stopOwed = false,
-     .answers = {"signal waits", "close now", "stopped on signal"}, .close = TCloseState::StoppedOnSignal},
+     .answers = {"signal: say waits", "tick: close stopped", "close stopped"},
+     .close = TCloseState::StoppedOnSignal},
     {.name = "a signal's close under way starts no test",
      .events = "start1 tick signal start2 tick close",
      .log = {kStart1, kStopCommand, kStopped, kEnded},
      .writes = {kOutputs, kStop},
      .state = TTestState::Idle, .stopOwed = false,
-     .answers = {"signal waits", "close now", "stopped on signal"}, .close = TCloseState::StoppedOnSignal},
+     .answers = {"signal: say waits", "tick: close stopped", "close stopped"},
+     .close = TCloseState::StoppedOnSignal},
     {.name = "a test started after an unconfirmed stop says its own stop's refusal",
      .events = "start1 tick stop silent tick heal start2 tick stop refuse tick",
      .log = {kStart1, kStopCommand, kStopUnknown, kStart2, kStopCommand, kStopRefused},
@@ -227,30 +234,32 @@ const TestModeCase kCases[] = {
      .state = TTestState::Idle, .stopOwed = false, .answers = {"close"}, .close = TCloseState::Closes},
     // The close's question and what ends it.
     {.name = "a signal while the question is up waits for one more try of the stop, then closes with the warning",
-     .events = "start1 tick close silent tick close signal withdrawn tick close",
+     .events = "start1 tick close silent tick signal withdrawn tick close",
      .log = {kStart1, kStopCommand, kStopUnknown, kTestModeWarning},
      .writes = {kOutputs, kStop, kStop, kStop, kStop},
      .state = TTestState::StopUnconfirmed, .stopOwed = true,
-     .answers = {"after stop", "close now", "ask", "signal waits", "after stop", "close now", "closed in test mode"},
+     .answers = {"wait", "tick: ask", "signal: say waits", "wait", "tick: close in test mode", "close in test mode"},
      .close = TCloseState::ClosesInTestMode},
     {.name = "a signal while the question is up without the link closes at once with the warning",
      .events = "start1 tick lost close signal withdrawn",
      .log = {kStart1, kTestModeWarning},
      .writes = {kOutputs},
      .state = TTestState::Outputs, .stopOwed = true,
-     .answers = {"ask", "signal goes on", "closed in test mode"}, .close = TCloseState::ClosesInTestMode},
+     .answers = {"ask", "signal: close in test mode", "close in test mode"},
+     .close = TCloseState::ClosesInTestMode},
     {.name = "a No to the question after the signal withdrew it changes nothing",
      .events = "start1 tick lost close signal no",
      .log = {kStart1, kTestModeWarning},
      .writes = {kOutputs},
      .state = TTestState::Outputs, .stopOwed = true,
-     .answers = {"ask", "signal goes on", "closed in test mode"}, .close = TCloseState::ClosesInTestMode},
+     .answers = {"ask", "signal: close in test mode", "close in test mode"},
+     .close = TCloseState::ClosesInTestMode},
     {.name = "the stop confirmed while the question is up withdraws it, and the close goes on",
-     .events = "start1 tick close silent tick close heal tick*4 tick withdrawn",
+     .events = "start1 tick close silent tick heal tick*4 tick withdrawn",
      .log = {kStart1, kStopCommand, kStopUnknown, kStoppedAgain, kEnded},
      .writes = {kOutputs, kStop, kStop, kStop},
      .state = TTestState::Idle, .stopOwed = false,
-     .answers = {"after stop", "close now", "ask", "close now", "close"}, .close = TCloseState::Closes},
+     .answers = {"wait", "tick: ask", "tick: close", "close"}, .close = TCloseState::Closes},
     {.name = "a Yes closes with the stop owed",
      .events = "start1 tick lost close yes",
      .log = {kStart1},
@@ -260,45 +269,89 @@ const TestModeCase kCases[] = {
      .events = "start1 tick lost close withdrawn",
      .log = {kStart1},
      .writes = {kOutputs},
-     .state = TTestState::Outputs, .stopOwed = true, .answers = {"ask", "stay"}},
+     .state = TTestState::Outputs, .stopOwed = true, .answers = {"ask", "none"}},
     {.name = "a close declined after the link dropped under a waiting close does not happen once the link is back",
      .events = "start1 tick close lost close no back tick",
      .log = {kStart1, kStopCommand, kStopped, kEnded},
      .writes = {kOutputs, kStop},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "ask", "stay"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"wait", "ask", "none"}},
     {.name = "a waiting close whose tick finds the link down asks; a No ends it",
-     .events = "start1 tick close lost tick close no back tick",
+     .events = "start1 tick close lost tick no back tick",
      .log = {kStart1, kStopCommand, kStopped, kEnded},
      .writes = {kOutputs, kStop},
-     .state = TTestState::Idle, .stopOwed = false, .answers = {"after stop", "close now", "ask", "stay"}},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"wait", "tick: ask", "none"}},
     {.name = "a test started while the user's close waits ends that close",
      .events = "start1 tick close start2 tick",
      .log = {kStart1, kStopCommand, kStart2},
      .writes = {kOutputs, kPaths},
-     .state = TTestState::Paths, .stopOwed = true, .answers = {"after stop"}},
+     .state = TTestState::Paths, .stopOwed = true, .answers = {"wait"}},
     {.name = "a signal while the close's box is up after the decision keeps the close, now a signal's",
      .events = "close signal close",
      .log = {},
      .writes = {},
      .state = TTestState::Idle, .stopOwed = false,
-     .answers = {"close", "signal goes on", "close"}, .close = TCloseState::ClosesOnSignal},
+     .answers = {"close", "signal: close", "close"}, .close = TCloseState::ClosesOnSignal},
+    {.name = "a close box pressed while the question is up changes nothing",
+     .events = "start1 tick lost close close",
+     .log = {kStart1},
+     .writes = {kOutputs},
+     .state = TTestState::Outputs, .stopOwed = true, .answers = {"ask", "none"}, .close = TCloseState::Asking},
+    // The end of the event loop, whatever the close had come to.
+    {.name = "the end with the stop owed and no close is a close in test mode",
+     .events = "start1 tick end close",
+     .log = {kStart1, kTestModeWarning},
+     .writes = {kOutputs},
+     .state = TTestState::Outputs, .stopOwed = true,
+     .answers = {"end: close in test mode", "close in test mode"}, .close = TCloseState::ClosesInTestMode},
+    {.name = "the end while the question is up is a close in test mode, after which no test starts",
+     .events = "start1 tick close silent tick end start2 signal",
+     .log = {kStart1, kStopCommand, kStopUnknown, kTestModeWarning},
+     .writes = {kOutputs, kStop, kStop},
+     .state = TTestState::StopUnconfirmed, .stopOwed = true,
+     .answers = {"wait", "tick: ask", "end: close in test mode", "signal: close in test mode"},
+     .close = TCloseState::ClosesInTestMode},
+    {.name = "the end of a signal's close that waits for the stop",
+     .events = "start1 tick signal end",
+     .log = {kStart1, kStopCommand, kTestModeWarning},
+     .writes = {kOutputs},
+     .state = TTestState::Stopping, .stopOwed = true,
+     .answers = {"signal: say waits", "end: close in test mode"}, .close = TCloseState::ClosesInTestMode},
+    {.name = "the end after a Yes, or with nothing owed, closes as it would",
+     .events = "start1 tick lost close yes end",
+     .log = {kStart1},
+     .writes = {kOutputs},
+     .state = TTestState::Outputs, .stopOwed = true, .answers = {"ask", "close", "end: close"},
+     .close = TCloseState::Closes},
+    {.name = "the end with nothing owed closes",
+     .events = "start1 tick stop tick end",
+     .log = {kStart1, kStopCommand, kStopped, kEnded},
+     .writes = {kOutputs, kStop},
+     .state = TTestState::Idle, .stopOwed = false, .answers = {"end: close"}, .close = TCloseState::Closes},
+    {.name = "the end after a signal's close in test mode says nothing more",
+     .events = "start1 tick lost signal end",
+     .log = {kStart1, kTestModeWarning},
+     .writes = {kOutputs},
+     .state = TTestState::Outputs, .stopOwed = true,
+     .answers = {"signal: close in test mode", "end: close in test mode"}, .close = TCloseState::ClosesInTestMode},
 };
 
-const char* AnswerName(TTestClose answer)
+const char* ActionName(TCloseAction action)
 {
-    switch (answer) {
-    case TTestClose::Close:
-        return "close";
-    case TTestClose::AfterStop:
-        return "after stop";
-    case TTestClose::Ask:
+    switch (action) {
+    case TCloseAction::None:
+        return "none";
+    case TCloseAction::Wait:
+        return "wait";
+    case TCloseAction::SayWaits:
+        return "say waits";
+    case TCloseAction::Ask:
         return "ask";
-    case TTestClose::Stay:
-        return "stay";
-    case TTestClose::StoppedOnSignal:
-        return "stopped on signal";
-    case TTestClose::ClosedInTestMode:
-        return "closed in test mode";
+    case TCloseAction::Close:
+        return "close";
+    case TCloseAction::CloseStopped:
+        return "close stopped";
+    case TCloseAction::CloseInTestMode:
+        return "close in test mode";
     }
     return "?";
 }
@@ -324,16 +377,18 @@ public:
         } else if (event.rfind("tick", 0) == 0) {
             const int count = event == "tick" ? 1 : std::stoi(event.substr(5));
             for (int i = 0; i < count; ++i)
-                if (test.Tick())
-                    answers.push_back("close now");
+                if (const TCloseAction action = test.Tick(); action != TCloseAction::None)
+                    answers.push_back(std::string("tick: ") + ActionName(action));
         } else if (event == "close") {
-            answers.push_back(AnswerName(test.Close()));
+            answers.push_back(ActionName(test.Close()));
         } else if (event == "yes" || event == "no" || event == "withdrawn") {
             const TMsgResult answer =
                 event == "yes" ? TMsgResult::Yes : event == "no" ? TMsgResult::No : TMsgResult::Cancel;
-            answers.push_back(AnswerName(test.Answer(answer)));
+            answers.push_back(ActionName(test.Answer(answer)));
         } else if (event == "signal") {
-            answers.push_back(test.Signal() ? "signal goes on" : "signal waits");
+            answers.push_back(std::string("signal: ") + ActionName(test.Signal()));
+        } else if (event == "end") {
+            answers.push_back(std::string("end: ") + ActionName(test.End()));
         } else if (event == "lost") {
             link->Mdb().Close();
             connected = false;
