@@ -19,7 +19,6 @@
 #include "model/ControlNames.h"
 #include "model/KvoLink.h"
 #include "model/KvoRoutines.h"
-#include "model/KvoTestMode.h"
 #include "app/QtText.h"
 #include "app/StatusLamp.h"
 #include "model/nastawy.h"

@@ -110,23 +110,16 @@ bool TForm1::ConfirmTest(const char* button)
 
 void TForm1::StartTest(TTestKind kind, const char* button)
 {
-    // Without the link nothing is sent: it says so instead of asking, and after the question
-    // when the link ended while it was up.
-    const auto notSent = [this, button] {
-        const std::string line = NotSentLine(ControlText(button), kNoLink);
-        Log(line);
-        SetStatusText(1, "");
-        dialogs_.ShowMessage(line);
-    };
     // A click while a question is up does not ask again; only the asking click lets go.
     if (!kvo_->TestMode().Runs(kind) && !testButtonGuard_) {
         testButtonGuard_ = true;
+        // Without the link nothing is sent: it says so instead of asking, and after the question
+        // when the link ended while it was up.
+        const bool confirmed = kvo_->Connected && ConfirmTest(button);
         if (!kvo_->Connected)
-            notSent();
-        else if (ConfirmTest(button) && kvo_->Connected)
+            kvo_->SayNotSent(ControlText(button), kNoLink);
+        else if (confirmed)
             kvo_->TestMode().Start(kind);
-        else if (!kvo_->Connected)
-            notSent();
         testButtonGuard_ = false;
     }
     ShowTestMode();

@@ -65,11 +65,18 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Arg(10000)->Arg(70000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 }
 
+// The largest file of the benchmark's shape, written into Temp; its path.
+std::string WriteLargestFile(const TempDir& temp, const benchmark::State& state)
+{
+    const std::string path = (temp.Path() / "KVO001.txt").string();
+    platform::WriteFileAtomic(path, LargestSettingsFile(state.range(0)));
+    return path;
+}
+
 void BM_LoadLargestFile(benchmark::State& state)
 {
     TempDir temp;
-    const std::string path = (temp.Path() / "KVO001.txt").string();
-    platform::WriteFileAtomic(path, LargestSettingsFile(state.range(0)));
+    const std::string path = WriteLargestFile(temp, state);
     BenchView view;
     TKvo kvo{view, std::make_unique<TKvoLink>(std::make_unique<TMdb>(), "")};
     for (auto _ : state) {
@@ -83,8 +90,7 @@ void BM_LoadLargestFile(benchmark::State& state)
 void BM_PlainReadOfTheSameFile(benchmark::State& state)
 {
     TempDir temp;
-    const std::string path = (temp.Path() / "KVO001.txt").string();
-    platform::WriteFileAtomic(path, LargestSettingsFile(state.range(0)));
+    const std::string path = WriteLargestFile(temp, state);
     for (auto _ : state) {
         std::string bytes;
         benchmark::DoNotOptimize(platform::ReadWholeFile(path, bytes));

@@ -22,8 +22,6 @@ inline constexpr std::uint16_t AutomatRegister = 1272;
 
 // Why a command was not sent: the link to the controller is down.
 inline constexpr const char* kNoLink = "brak połączenia z KVO";
-// The line that says a command was not sent, and why.
-std::string NotSentLine(const std::string& command, const std::string& why);
 
 // 0 to 9999 as four BCD digits.
 std::uint16_t IntToBcd(int n);

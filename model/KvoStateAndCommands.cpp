@@ -53,11 +53,6 @@ const std::vector<TCommandButton>& CommandButtons()
     return table;
 }
 
-std::string NotSentLine(const std::string& command, const std::string& why)
-{
-    return "Nie wysłano polecenia: " + command + "; " + why;
-}
-
 std::uint16_t IntToBcd(int n)
 {
     return static_cast<std::uint16_t>((n / 1000 % 10) << 12 | (n / 100 % 10) << 8 |
@@ -187,29 +182,31 @@ bool TKvo::WriteCommand(std::uint16_t reg, std::uint16_t value, const std::strin
     return false;
 }
 
+void TKvo::SayNotSent(const std::string& command, const std::string& why, bool shown)
+{
+    const std::string line = "Nie wysłano polecenia: " + command + "; " + why;
+    View.Log(line);
+    if (shown) {
+        View.SetStatusText(1, "");
+        View.Dialogs().ShowMessage(line);
+    }
+}
+
 bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string& button, bool repeat)
 {
     const std::string text =
         button.empty() ? fmt::sprintf("Zapis do R%d wartości: %d", reg, value) : View.ControlText(button);
-    const auto notSent = [this, text](const char* why, bool shown) {
-        const std::string line = NotSentLine(text, why);
-        View.Log(line);
-        if (shown) {
-            View.SetStatusText(1, "");
-            View.Dialogs().ShowMessage(line);
-        }
-    };
     // Without the link nothing is sent: it says so instead of asking, and after the question
     // when the link ended while it was open.
     if (!Connected) {
-        notSent(kNoLink, true);
+        SayNotSent(text, kNoLink);
         return false;
     }
     if (View.Dialogs().MessageBox(fmt::sprintf("Czy na pewno wysłać polecenie: %s", text),
                                   kConfirmTitle, TMsgButtons::YesNo) != TMsgResult::Yes)
         return false;
     if (!Connected) {
-        notSent(kNoLink, true);
+        SayNotSent(text, kNoLink);
         return false;
     }
     // The poll may have disabled the button while the question was open.
@@ -217,7 +214,7 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
     if (!repeat) {
         if (enabled())
             return WriteCommand(reg, value, text);
-        notSent(kDisabledByPoll, true);
+        SayNotSent(text, kDisabledByPoll);
         return false;
     }
     auto run = std::make_shared<TRepetitionRun>();
@@ -232,10 +229,10 @@ bool TKvo::SendCommand(std::uint16_t reg, std::uint16_t value, const std::string
                 end(kNoLink);
             return !run->ended;
         },
-        [this, reg, value, text, enabled, notSent, run, end](std::string& why) {
+        [this, reg, value, text, enabled, run, end](std::string& why) {
             if (!enabled()) {
                 why = kDisabledByPoll;
-                notSent(kDisabledByPoll, false);
+                SayNotSent(text, kDisabledByPoll, false);
                 if (++run->notSent == kRepeatMisses)
                     end(fmt::format("nie wysłano {} poleceń z rzędu", kRepeatMisses));
                 return TRepeatStep::Skipped;

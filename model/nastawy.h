@@ -105,6 +105,9 @@ public:
     void UpdateGeneratorPanel();
     // Asks, then writes once or starts the repetition; Button names the command (empty: none).
     bool SendCommand(std::uint16_t reg, std::uint16_t value, const std::string& button, bool repeat);
+    // Says that Command was not sent, and Why: in the log, and when Shown in a box, the outcome
+    // of an earlier command cleared.
+    void SayNotSent(const std::string& command, const std::string& why, bool shown = true);
     bool SendOdstaw();
     bool SendOdblokuj();
     bool SendDostaw();
